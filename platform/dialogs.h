@@ -1,0 +1,95 @@
+#pragma once
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace nuvelo {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgResult { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+struct FontChoice {
+    QString family;
+    double pointSize = 12.0;
+    bool bold = false;
+    bool italic = false;
+};
+
+// Every message box, prompt and common dialog of the program goes through here.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual MsgResult Message(const QString& text, const QString& title, MsgButtons buttons,
+                              MsgIcon icon = MsgIcon::None) = 0;
+    // Empty optional when the user cancelled.
+    virtual std::optional<QString> Input(const QString& prompt, const QString& title,
+                                         const QString& defaultText) = 0;
+    virtual std::optional<QString> OpenFile(const QString& title, const QString& folder,
+                                            const QString& filter) = 0;
+    virtual std::optional<QString> SaveFile(const QString& title, const QString& folder,
+                                            const QString& suggestedName, const QString& filter) = 0;
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& initial) = 0;
+    virtual void Beep() = 0;
+};
+
+// Answers from a queue filled by the test and records everything it was shown.
+// A dialog with no queued answer of its kind is recorded as unexpected and
+// answered with a cancel; fixtures fail on it.
+class ScriptedDialogs final : public DialogService {
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile, Font };
+
+    struct Shown {
+        Kind kind;
+        QString text;   // message text or prompt; the dialog title for file dialogs
+        QString title;
+        MsgButtons buttons = MsgButtons::Ok;
+        MsgIcon icon = MsgIcon::None;
+        QString defaultText;
+    };
+
+    struct Answer {
+        Kind kind;
+        MsgResult result = MsgResult::Ok;
+        std::optional<QString> text;  // input / file answers; nullopt = cancel
+        std::optional<FontChoice> font;
+    };
+
+    void QueueMessage(MsgResult r) { answers_.push_back({Kind::Message, r, {}, {}}); }
+    void QueueInput(std::optional<QString> text) { answers_.push_back({Kind::Input, MsgResult::Ok, std::move(text), {}}); }
+    void QueueOpenFile(std::optional<QString> path) { answers_.push_back({Kind::OpenFile, MsgResult::Ok, std::move(path), {}}); }
+    void QueueSaveFile(std::optional<QString> path) { answers_.push_back({Kind::SaveFile, MsgResult::Ok, std::move(path), {}}); }
+    void QueueFont(std::optional<FontChoice> f) { answers_.push_back({Kind::Font, MsgResult::Ok, {}, std::move(f)}); }
+    // When set, a message box without a queued answer gets this answer instead of
+    // counting as unexpected (for long runs that show many plain OK boxes).
+    void AutoAnswerMessages(std::optional<MsgResult> r) { autoMessage_ = r; }
+
+    MsgResult Message(const QString& text, const QString& title, MsgButtons buttons,
+                      MsgIcon icon = MsgIcon::None) override;
+    std::optional<QString> Input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> OpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    std::optional<QString> SaveFile(const QString& title, const QString& folder, const QString& suggestedName,
+                                    const QString& filter) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+    void Beep() override { ++beeps_; }
+
+    const std::vector<Shown>& History() const { return shown_; }
+    const std::vector<Shown>& Unexpected() const { return unexpected_; }
+    // Message texts shown so far, in order.
+    std::vector<QString> MessageTexts() const;
+    std::size_t PendingAnswers() const { return answers_.size(); }
+    int Beeps() const { return beeps_; }
+
+private:
+    std::optional<Answer> Take(Kind kind, const Shown& shown);
+
+    std::deque<Answer> answers_;
+    std::vector<Shown> shown_;
+    std::vector<Shown> unexpected_;
+    std::optional<MsgResult> autoMessage_;
+    int beeps_ = 0;
+};
+
+}  // namespace nuvelo
