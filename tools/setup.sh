@@ -9,7 +9,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake g++ make pkg-config python3 python3-fonttools
           qt6-base-dev qt6-multimedia-dev libfluidsynth-dev libsndfile1-dev
-          timgm6mb-soundfont fonts-farsiweb libgtest-dev libbenchmark-dev)
+          timgm6mb-soundfont fonts-farsiweb libgtest-dev libbenchmark-dev
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +26,7 @@ fi
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
 }
 
 case "$mode" in
@@ -40,6 +41,10 @@ case "$mode" in
     (cd "$top/build-asan" && \
      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      ctest --output-on-failure -j "$jobs")
+    if ls "$top"/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+      CC=clang CXX=clang++ target=fuzz_all build "$top/build-fuzz" -DNUVELO_FUZZ=ON -DNUVELO_BENCH=OFF
+      (cd "$top/build-fuzz" && ctest --output-on-failure -L fuzz -j "$jobs")
+    fi
     ;;
   *)
     echo "usage: $0 run|test" >&2
