@@ -28,13 +28,16 @@ public:
     virtual int PositionMs() const = 0;
     virtual int LengthMs() const = 0;
     virtual bool CanRecord() const = 0;
+    // Starts a new recording (no open file needed); Stop ends it, Save writes
+    // it, Close without Save discards it.
     virtual bool Record() = 0;
     virtual bool Save(const QString& path) = 0;
 };
 
 // Backed by files and driven by a clock: Open reads the header for the length,
 // the position advances with the clock while playing, and Record "captures" the
-// prepared file given to SetRecordingSource.
+// prepared file given to SetRecordingSource. Every command is logged, also one
+// that had no effect because the device was closed.
 class FileWavePlayer final : public WavePlayer {
 public:
     struct Event {
@@ -54,14 +57,17 @@ public:
     void Pause() override;
     void Stop() override;
     void Rewind() override;
-    bool IsPlaying() const override { return playing_; }
+    bool IsPlaying() const override;
     int PositionMs() const override;
     int LengthMs() const override { return open_ ? lengthMs_ : 0; }
-    bool CanRecord() const override { return true; }
+    bool CanRecord() const override { return canRecord_; }
     bool Record() override;
     bool Save(const QString& path) override;
 
     void SetRecordingSource(const QString& wavPath) { recordingSource_ = wavPath; }
+    // A machine without a microphone; a disk that refuses the save.
+    void SetCanRecord(bool can) { canRecord_ = can; }
+    void SetSaveFails(bool fails) { saveFails_ = fails; }
     const std::vector<Event>& Log() const { return log_; }
 
 private:
@@ -74,6 +80,9 @@ private:
     bool open_ = false;
     bool playing_ = false;
     bool recording_ = false;
+    bool recorded_ = false;
+    bool canRecord_ = true;
+    bool saveFails_ = false;
     int lengthMs_ = 0;
     int basePositionMs_ = 0;
     double playStartedAt_ = 0.0;
