@@ -1,0 +1,336 @@
+#include "app/score_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/legacy_text.h"
+#include "platform/cp1256.h"
+
+namespace nuvelo {
+namespace {
+
+constexpr char Cr = '\r';
+constexpr char Lf = '\n';
+constexpr char Quote = '"';
+// What a double quote in the title is written as: the closing curly quote of
+// Windows-1256, since the reader ends the item at the first straight quote.
+constexpr char TitleQuote = '\x94';
+// A blank record among the elements is a forced system break.
+constexpr char ForcedBreakLine[] = "L        ";
+// Elements are padded to this length when loaded.
+constexpr int LoadedElementLength = 22;
+// The speed bar's range.
+constexpr int SpeedBarMin = 20;
+constexpr int SpeedBarMax = 320;
+
+bool IsLineEnd(char c) { return c == Cr || c == Lf; }
+
+// Reads the items and records of a score file. Line ends are CR LF, LF or CR.
+class RecordReader {
+public:
+    explicit RecordReader(const QByteArray& bytes) : bytes_(bytes) {}
+
+    bool AtEnd() const { return pos_ >= bytes_.size(); }
+
+    // One item. Leading blanks are skipped. A quoted item runs to the next
+    // double quote, line breaks included; the rest of its record is skipped.
+    // An unquoted item runs to the next comma or line end; after a comma the
+    // rest of the record is skipped too. Empty when the file ends before the
+    // item or inside its quotes.
+    std::optional<QByteArray> ReadItem() {
+        while (!AtEnd() && bytes_[pos_] == ' ') {
+            ++pos_;
+        }
+        if (AtEnd()) {
+            return std::nullopt;
+        }
+        QByteArray item;
+        if (bytes_[pos_] == Quote) {
+            const qsizetype close = bytes_.indexOf(Quote, pos_ + 1);
+            if (close < 0) {
+                return std::nullopt;
+            }
+            item = bytes_.mid(pos_ + 1, close - pos_ - 1);
+            pos_ = close + 1;
+        } else {
+            const qsizetype start = pos_;
+            while (!AtEnd() && bytes_[pos_] != ',' && !IsLineEnd(bytes_[pos_])) {
+                ++pos_;
+            }
+            item = bytes_.mid(start, pos_ - start);
+        }
+        SkipRestOfRecord();
+        return item;
+    }
+
+    // Everything up to the next line end. The last record needs no line end,
+    // and a final line end opens no further record.
+    std::optional<QByteArray> ReadRecord() {
+        if (AtEnd()) {
+            return std::nullopt;
+        }
+        const qsizetype start = pos_;
+        while (!AtEnd() && !IsLineEnd(bytes_[pos_])) {
+            ++pos_;
+        }
+        QByteArray record = bytes_.mid(start, pos_ - start);
+        SkipLineEnd();
+        return record;
+    }
+
+private:
+    void SkipRestOfRecord() {
+        while (!AtEnd() && !IsLineEnd(bytes_[pos_])) {
+            ++pos_;
+        }
+        SkipLineEnd();
+    }
+
+    void SkipLineEnd() {
+        if (!AtEnd() && bytes_[pos_] == Cr) {
+            ++pos_;
+            if (!AtEnd() && bytes_[pos_] == Lf) {
+                ++pos_;
+            }
+        } else if (!AtEnd() && bytes_[pos_] == Lf) {
+            ++pos_;
+        }
+    }
+
+    const QByteArray& bytes_;
+    qsizetype pos_ = 0;
+};
+
+// The loader keeps only lines a reader knows; exact letter case.
+bool IsAcceptedLine(const QByteArray& line) {
+    static const QByteArray durations[] = {" -1", "  1", "  2", "  3", "  4", "  6", "  8",
+                                           " 12", " 16", " 20", " 24", " 28", " 32", " 48"};
+    static const QByteArray fiveLetterKeys[] = {"VOL{1", "VOL{2", "REPB1", "REPB2", "REPS{", "REPS}",
+                                                "ALL8U", "ALL8D", "ALL8N", "TEMPO", "RHITM", "RHYTM"};
+    if (Column(line, 1) == '0' || Column(line, 1) == 'L') {
+        return true;
+    }
+    const QByteArray duration = Columns(line, 3, 5);
+    if (std::find(std::begin(durations), std::end(durations), duration) != std::end(durations)) {
+        return true;
+    }
+    if (line.startsWith("ALL") || line.startsWith("REP{") || line.startsWith("REP}")) {
+        return true;
+    }
+    const QByteArray five = LineStart(line, 5);
+    if (std::find(std::begin(fiveLetterKeys), std::end(fiveLetterKeys), five) != std::end(fiveLetterKeys)) {
+        return true;
+    }
+    return line.startsWith("RHYTHM") || line.startsWith("RHITHM");
+}
+
+bool IsTempoLine(const QByteArray& line) { return AsciiUpper(LineStart(line, 5)) == "TEMPO"; }
+
+// Lines whose column 7 is not a beam marker.
+bool KeepsColumn7(const QByteArray& line) {
+    return line.startsWith("TEMPO") || line.startsWith("RHYTM") || line.startsWith("RHITM") ||
+           line.startsWith("RHYTHM") || line.startsWith("RHITHM") || line.startsWith('L') ||
+           line.size() <= 7;
+}
+
+// Title bytes as the title box holds them: CR LF, CR and LF become "\n".
+QString TitleFromBytes(QByteArray bytes) {
+    bytes.replace("\r\n", "\n");
+    bytes.replace(Cr, Lf);
+    return DecodeCp1256(bytes);
+}
+
+QByteArray TitleToBytes(QString title) {
+    title.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    title.replace(QChar(Cr), QChar(Lf));
+    QByteArray bytes = EncodeCp1256(title);
+    bytes.replace(Quote, TitleQuote);
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+ScoreLoad Failure(ScoreLoadStatus status) {
+    ScoreLoad load;
+    load.Status = status;
+    return load;
+}
+
+QString FailureMessage(ScoreLoadStatus status, const QString& path) {
+    switch (status) {
+    case ScoreLoadStatus::CantOpen:
+        return QString::fromLatin1(CantOpenFileText) + "\n" + path;
+    case ScoreLoadStatus::MemoryFull:
+        return QString::fromLatin1(MemoryFullText);
+    case ScoreLoadStatus::Ok:
+    case ScoreLoadStatus::NoPath:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+ScoreLoad ParseScoreFile(const QByteArray& bytes) {
+    ScoreLoad load;
+    ScoreDocument& doc = load.Document;
+    RecordReader reader(bytes);
+
+    const std::optional<QByteArray> first = reader.ReadItem();
+    if (!first) {
+        return Failure(ScoreLoadStatus::CantOpen);
+    }
+    // The signature is recognised after the conversion, which leaves plain
+    // ASCII such as the signature unchanged.
+    const QByteArray converted = DecodeLegacyPersianText(*first);
+    if (converted == FileSignature) {
+        const std::optional<QByteArray> title = reader.ReadItem();
+        if (!title) {
+            return Failure(ScoreLoadStatus::CantOpen);
+        }
+        doc.Description = TitleFromBytes(*title);
+    } else {
+        load.Legacy = true;
+        doc.Description = TitleFromBytes(converted);
+    }
+
+    // Line 1 becomes the key-signature line only once line 2 shows a tempo
+    // line; a rejected record at 1..3 keeps its index, one at 4 or above gives
+    // it to the next record.
+    int count = 0;
+    bool keySignatureTaken = false;
+    QByteArray firstLine;
+    while (std::optional<QByteArray> record = reader.ReadRecord()) {
+        QByteArray line = std::move(*record);
+        ++count;
+        if (count == 1) {
+            firstLine = LineBuf(line);
+        }
+        if (keySignatureTaken || (count == 2 && IsTempoLine(line))) {
+            doc.ScoreLines[KeySignatureLineIndex] = firstLine;
+            if (count <= ScoreLineCapacity) {
+                doc.ScoreLines[count] = line;
+            }
+            keySignatureTaken = true;
+        }
+        if (count >= FirstElementIndex && IsBlankLine(line)) {
+            line = ForcedBreakLine;
+        }
+        doc.PenLine() = line;
+        if (IsAcceptedLine(line)) {
+            if (count > ScoreLineCapacity) {
+                // Loading a cut-off copy would let a later Save destroy the rest.
+                return Failure(ScoreLoadStatus::MemoryFull);
+            }
+            doc.ScoreLines[count] = line;
+        } else if (count >= FirstElementIndex) {
+            --count;
+        }
+    }
+    doc.ScoreLineCount = count;
+
+    for (int i = FirstElementIndex; i <= count; ++i) {
+        QByteArray& line = doc.ScoreLines[i];
+        line = PadLine(line, LoadedElementLength);
+        if (!KeepsColumn7(line)) {
+            line[6] = ' ';
+        }
+    }
+    doc.ScoreModified = false;
+    load.Status = ScoreLoadStatus::Ok;
+    return load;
+}
+
+ScoreLoad LoadScoreFile(const QString& path) {
+    if (path.isEmpty()) {
+        return Failure(ScoreLoadStatus::NoPath);
+    }
+    QString openPath = path;
+    while (openPath.endsWith(' ')) {
+        openPath.chop(1);
+    }
+    QFile file(openPath);
+    QByteArray bytes;
+    bool readable = file.open(QIODevice::ReadOnly) && file.size() <= MaxScoreFileBytes;
+    if (readable) {
+        bytes = file.read(MaxScoreFileBytes + 1);
+        readable = file.error() == QFileDevice::NoError && bytes.size() <= MaxScoreFileBytes;
+    }
+    ScoreLoad load = readable ? ParseScoreFile(bytes) : Failure(ScoreLoadStatus::CantOpen);
+    load.Message = FailureMessage(load.Status, path);
+    if (load.Ok()) {
+        load.Document.ScoreFileName = path;
+    }
+    return load;
+}
+
+std::optional<HeaderTempo> ReadHeaderTempo(const ScoreDocument& doc) {
+    const QByteArray& line = doc.ScoreLines[TempoLineIndex];
+    if (!IsTempoLine(line)) {
+        return std::nullopt;
+    }
+    const double v = ReadLenientNumber(Columns(line, 6, 9));
+    HeaderTempo tempo;
+    tempo.FileTempo = v == -2.0 ? -2.0 : std::abs(v);
+    tempo.PlayTempo = tempo.FileTempo;
+    if (tempo.PlayTempo > SpeedBarMin) {
+        // The bar cannot go past its range, so a faster header tempo plays at
+        // the bar's top instead of failing the load.
+        const int bar = std::clamp(RoundHalfEven(tempo.PlayTempo), SpeedBarMin, SpeedBarMax);
+        tempo.SpeedBarValue = bar;
+        tempo.PlayTempo = bar;
+    }
+    tempo.ShownTempo = tempo.PlayTempo;
+    return tempo;
+}
+
+QByteArray ScoreFileHeader(const QString& description) {
+    QByteArray header;
+    header += Quote;
+    header += FileSignature;
+    header += Quote;
+    header += "\r\n";
+    header += Quote;
+    header += TitleToBytes(description);
+    header += Quote;
+    header += "\r\n";
+    return header;
+}
+
+QByteArray SerializeScore(const ScoreDocument& doc) {
+    QByteArray bytes = ScoreFileHeader(doc.Description);
+    const int count = std::clamp(doc.ScoreLineCount, 0, ScoreLineCapacity);
+    bytes.reserve(bytes.size() + count * (LineBufLength + 2));
+    for (int i = 1; i <= count; ++i) {
+        QByteArray line = LineBuf(doc.ScoreLines[i]);
+        line.replace(Cr, ' ');
+        line.replace(Lf, ' ');
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+ScoreSave WriteScoreFile(const QString& path, const ScoreDocument& doc) {
+    const QByteArray bytes = SerializeScore(doc);
+    QSaveFile file(path);
+    ScoreSave save;
+    save.Ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!save.Ok) {
+        save.Message = QString::fromLatin1(CantSaveFileText) + "\n" + path;
+    }
+    return save;
+}
+
+ScoreSave SaveScoreFile(ScoreDocument& doc, const QString& path) {
+    ScoreSave save = WriteScoreFile(path, doc);
+    if (save.Ok) {
+        doc.ScoreModified = false;
+        doc.ScoreFileName = path;
+    }
+    return save;
+}
+
+}  // namespace nuvelo

@@ -1,0 +1,125 @@
+#include "app/undo_file.h"
+
+#include <algorithm>
+
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+
+namespace nuvelo {
+
+UndoFile::UndoFile(DialogService& dialogs, QString path) : dialogs_(dialogs), path_(std::move(path)) {}
+
+QString UndoFile::Path() const { return path_.isEmpty() ? WorkFile(UndoFileName) : path_; }
+
+bool UndoFile::Create(ScoreDocument& doc) {
+    file_.close();
+    undoPos_ = 0;
+    redoLimit_ = 0;
+    doc.PenLine() = LineCountText(doc.ScoreLineCount);
+
+    QByteArray block;
+    block.reserve(SnapshotBytes);
+    for (const QByteArray& line : doc.ScoreLines) {
+        block += LineBuf(line);
+    }
+
+    file_.setFileName(Path());
+    // ReadWrite, never WriteOnly: reopening must not empty the file.
+    bool ok = file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    for (int k = 0; ok && k < PreparedSnapshots; ++k) {
+        ok = WriteAt(k * SnapshotBytes, block);
+    }
+    if (!ok) {
+        file_.close();
+        ReportFailure();
+        return false;
+    }
+    failureShown_ = false;
+    return true;
+}
+
+bool UndoFile::SaveUndoSnapshot(ScoreDocument& doc) {
+    const int count = std::clamp(doc.ScoreLineCount, 0, ScoreLineCapacity);
+    doc.PenLine() = LineCountText(count);
+    QByteArray records;
+    records.reserve((count + 1) * UndoRecordLen);
+    for (int i = 0; i <= count; ++i) {
+        QByteArray& line = doc.ScoreLines[i];
+        if (line.size() > LineBufLength) {
+            line.truncate(LineBufLength);
+        }
+        records += LineBuf(line);
+    }
+    if (!file_.isOpen()) {
+        return false;  // creation failed and has been reported
+    }
+    if (!WriteAt((undoPos_ + 1) * SnapshotBytes, records)) {
+        redoLimit_ = undoPos_;
+        ReportFailure();
+        return false;
+    }
+    failureShown_ = false;
+    ++undoPos_;
+    redoLimit_ = undoPos_;
+    return true;
+}
+
+bool UndoFile::LoadSnapshot(qint64 k, ScoreDocument& doc) {
+    if (!file_.isOpen() || k < 0 || !file_.seek(k * SnapshotBytes)) {
+        return false;
+    }
+    const QByteArray countRecord = file_.read(UndoRecordLen);
+    if (countRecord.size() != UndoRecordLen) {
+        return false;
+    }
+    const int count = RoundHalfEven(ReadLenientNumber(countRecord));
+    if (count < 0 || count > ScoreLineCapacity) {
+        return false;
+    }
+    const QByteArray records = file_.read(qint64(count) * UndoRecordLen);
+    if (records.size() != qint64(count) * UndoRecordLen) {
+        return false;
+    }
+    for (int i = 1; i <= count; ++i) {
+        doc.ScoreLines[i] = records.mid(qsizetype(i - 1) * UndoRecordLen, UndoRecordLen);
+    }
+    doc.ScoreLineCount = count;
+    return true;
+}
+
+bool UndoFile::Undo(ScoreDocument& doc) {
+    if (undoPos_ <= 0 || !LoadSnapshot(undoPos_ - 1, doc)) {
+        return false;
+    }
+    --undoPos_;
+    return true;
+}
+
+bool UndoFile::Redo(ScoreDocument& doc) {
+    if (undoPos_ >= redoLimit_ || !LoadSnapshot(undoPos_ + 1, doc)) {
+        return false;
+    }
+    ++undoPos_;
+    return true;
+}
+
+bool UndoFile::EmptyAtExit() {
+    file_.close();
+    undoPos_ = 0;
+    redoLimit_ = 0;
+    QFile emptied(Path());
+    return emptied.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool UndoFile::WriteAt(qint64 offset, const QByteArray& bytes) {
+    return file_.seek(offset) && file_.write(bytes) == bytes.size() && file_.flush();
+}
+
+void UndoFile::ReportFailure() {
+    if (!failureShown_) {
+        failureShown_ = true;
+        dialogs_.Message(QString::fromLatin1(CantWriteUndoFileText), QString(), MsgButtons::Ok);
+    }
+}
+
+}  // namespace nuvelo
