@@ -5,7 +5,7 @@ namespace nuvelo {
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(Kind kind, const Shown& shown) {
     shown_.push_back(shown);
     if (!answers_.empty() && answers_.front().kind == kind) {
-        Answer a = answers_.front();
+        std::optional<Answer> a(std::move(answers_.front()));
         answers_.pop_front();
         return a;
     }
