@@ -53,15 +53,18 @@ public:
     struct Answer {
         Kind kind;
         MsgResult result = MsgResult::Ok;
-        std::optional<QString> text;  // input / file answers; nullopt = cancel
-        std::optional<FontChoice> font;
+        bool cancelled = false;  // input, file and font answers
+        QString text;
+        FontChoice font;
     };
 
-    void QueueMessage(MsgResult r) { answers_.push_back({Kind::Message, r, {}, {}}); }
-    void QueueInput(std::optional<QString> text) { answers_.push_back({Kind::Input, MsgResult::Ok, std::move(text), {}}); }
-    void QueueOpenFile(std::optional<QString> path) { answers_.push_back({Kind::OpenFile, MsgResult::Ok, std::move(path), {}}); }
-    void QueueSaveFile(std::optional<QString> path) { answers_.push_back({Kind::SaveFile, MsgResult::Ok, std::move(path), {}}); }
-    void QueueFont(std::optional<FontChoice> f) { answers_.push_back({Kind::Font, MsgResult::Ok, {}, std::move(f)}); }
+    void QueueMessage(MsgResult r) { answers_.push_back({Kind::Message, r, false, {}, {}}); }
+    void QueueInput(std::optional<QString> text) { Queue(Kind::Input, std::move(text)); }
+    void QueueOpenFile(std::optional<QString> path) { Queue(Kind::OpenFile, std::move(path)); }
+    void QueueSaveFile(std::optional<QString> path) { Queue(Kind::SaveFile, std::move(path)); }
+    void QueueFont(std::optional<FontChoice> f) {
+        answers_.push_back({Kind::Font, MsgResult::Ok, !f.has_value(), {}, f.value_or(FontChoice{})});
+    }
     // When set, a message box without a queued answer gets this answer instead of
     // counting as unexpected (for long runs that show many plain OK boxes).
     void AutoAnswerMessages(std::optional<MsgResult> r) { autoMessage_ = r; }
@@ -83,7 +86,11 @@ public:
     int Beeps() const { return beeps_; }
 
 private:
-    std::optional<Answer> Take(Kind kind, const Shown& shown);
+    void Queue(Kind kind, std::optional<QString> text) {
+        answers_.push_back({kind, MsgResult::Ok, !text.has_value(), text.value_or(QString()), {}});
+    }
+    // The queued answer for this dialog; false when there was none.
+    bool Take(Kind kind, const Shown& shown, Answer& answer);
 
     std::deque<Answer> answers_;
     std::vector<Shown> shown_;

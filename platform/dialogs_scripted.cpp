@@ -2,24 +2,25 @@
 
 namespace nuvelo {
 
-std::optional<ScriptedDialogs::Answer> ScriptedDialogs::Take(Kind kind, const Shown& shown) {
+bool ScriptedDialogs::Take(Kind kind, const Shown& shown, Answer& answer) {
     shown_.push_back(shown);
     if (!answers_.empty() && answers_.front().kind == kind) {
-        std::optional<Answer> a(std::move(answers_.front()));
+        answer = answers_.front();
         answers_.pop_front();
-        return a;
+        return true;
     }
     if (kind == Kind::Message && autoMessage_) {
-        return Answer{Kind::Message, *autoMessage_, {}, {}};
+        answer = Answer{Kind::Message, *autoMessage_, false, {}, {}};
+        return true;
     }
     unexpected_.push_back(shown);
-    return std::nullopt;
+    return false;
 }
 
 MsgResult ScriptedDialogs::Message(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
-    auto a = Take(Kind::Message, {Kind::Message, text, title, buttons, icon, {}});
-    if (a) {
-        return a->result;
+    Answer a{};
+    if (Take(Kind::Message, {Kind::Message, text, title, buttons, icon, {}}, a)) {
+        return a.result;
     }
     switch (buttons) {
     case MsgButtons::Ok:
@@ -35,26 +36,42 @@ MsgResult ScriptedDialogs::Message(const QString& text, const QString& title, Ms
 
 std::optional<QString> ScriptedDialogs::Input(const QString& prompt, const QString& title,
                                               const QString& defaultText) {
-    auto a = Take(Kind::Input, {Kind::Input, prompt, title, MsgButtons::OkCancel, MsgIcon::None, defaultText});
-    return a ? a->text : std::nullopt;
+    Answer a{};
+    if (!Take(Kind::Input, {Kind::Input, prompt, title, MsgButtons::OkCancel, MsgIcon::None, defaultText}, a) ||
+        a.cancelled) {
+        return std::nullopt;
+    }
+    return a.text;
 }
 
 std::optional<QString> ScriptedDialogs::OpenFile(const QString& title, const QString& folder,
                                                  const QString& filter) {
-    auto a = Take(Kind::OpenFile, {Kind::OpenFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, folder});
-    return a ? a->text : std::nullopt;
+    Answer a{};
+    if (!Take(Kind::OpenFile, {Kind::OpenFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, folder}, a) ||
+        a.cancelled) {
+        return std::nullopt;
+    }
+    return a.text;
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const QString& title, const QString& folder,
                                                  const QString& suggestedName, const QString& filter) {
-    auto a = Take(Kind::SaveFile,
-                  {Kind::SaveFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, folder + "/" + suggestedName});
-    return a ? a->text : std::nullopt;
+    Answer a{};
+    if (!Take(Kind::SaveFile,
+              {Kind::SaveFile, title, filter, MsgButtons::OkCancel, MsgIcon::None, folder + "/" + suggestedName}, a) ||
+        a.cancelled) {
+        return std::nullopt;
+    }
+    return a.text;
 }
 
 std::optional<FontChoice> ScriptedDialogs::ChooseFont(const FontChoice& initial) {
-    auto a = Take(Kind::Font, {Kind::Font, initial.family, {}, MsgButtons::OkCancel, MsgIcon::None, {}});
-    return a ? a->font : std::nullopt;
+    Answer a{};
+    if (!Take(Kind::Font, {Kind::Font, initial.family, {}, MsgButtons::OkCancel, MsgIcon::None, {}}, a) ||
+        a.cancelled) {
+        return std::nullopt;
+    }
+    return a.font;
 }
 
 std::vector<QString> ScriptedDialogs::MessageTexts() const {
