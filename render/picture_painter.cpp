@@ -7,6 +7,8 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <numbers>
 #include <variant>
 
@@ -21,6 +23,18 @@ namespace {
 struct Device {
     double dpi;
     const QPaintDevice* device;
+    // Fonts and their metrics for this paint; a picture uses only a few.
+    mutable std::map<std::tuple<QString, double, bool, bool>, std::pair<QFont, QFontMetricsF>> fonts;
+
+    const std::pair<QFont, QFontMetricsF>& FontAndMetrics(const PictureFont& font) const {
+        const auto key = std::make_tuple(font.name, font.size, font.bold, font.italic);
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            const QFont qfont = Font(font);
+            it = fonts.emplace(key, std::make_pair(qfont, QFontMetricsF(qfont, device))).first;
+        }
+        return it->second;
+    }
 
     double Px(double twips) const { return TwipsToPixels(twips, dpi); }
     QPointF Px(double x, double y) const { return {Px(x), Px(y)}; }
@@ -64,10 +78,9 @@ QPen MakePen(const QColor& color, int width, DrawStyle style) {
 // Text is placed by the top of its character cell: the baseline lies one ascent lower.
 void DrawTextAtCellTop(QPainter& painter, const Device& dev, const QString& text, const PictureFont& font,
                        double x, double y, const QColor& color) {
-    const QFont qfont = dev.Font(font);
+    const auto& [qfont, metrics] = dev.FontAndMetrics(font);
     painter.setFont(qfont);
     painter.setPen(color);
-    const QFontMetricsF metrics(qfont, dev.device);
     painter.drawText(QPointF(dev.Px(x), dev.Px(y) + metrics.ascent()), text);
 }
 
@@ -77,8 +90,7 @@ struct ItemPainter {
     const QRectF& visiblePx;
 
     void operator()(const PictureText& t) const {
-        const QFont qfont = dev.Font(t.font);
-        const QFontMetricsF metrics(qfont, dev.device);
+        const QFontMetricsF& metrics = dev.FontAndMetrics(t.font).second;
         const QRectF box(dev.Px(t.x, t.y), QSizeF(metrics.horizontalAdvance(t.text), metrics.height()));
         // Glyphs may reach outside their advance box; a margin keeps them whole.
         const double margin = metrics.height();
@@ -129,7 +141,7 @@ QRectF ToPixels(const Device& dev, const QRectF& twips) {
 }  // namespace
 
 void PaintPicture(QPainter& painter, const ScorePicture& picture, double dpi, const QRectF& visibleTwips) {
-    const Device dev{dpi, painter.device()};
+    const Device dev{dpi, painter.device(), {}};
     const QRectF visiblePx = ToPixels(dev, visibleTwips);
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -142,7 +154,7 @@ void PaintPicture(QPainter& painter, const ScorePicture& picture, double dpi, co
 }
 
 void PaintLabels(QPainter& painter, const LabelLayer& labels, double dpi, const QRectF& visibleTwips) {
-    const Device dev{dpi, painter.device()};
+    const Device dev{dpi, painter.device(), {}};
     const QRectF visiblePx = ToPixels(dev, visibleTwips);
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);

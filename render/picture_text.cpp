@@ -31,18 +31,32 @@ QSizeF FixedTextMetrics::TextExtent(const QString& text, const PictureFont& font
     return {0.55 * em * static_cast<double>(text.size()), 1.2 * em};
 }
 
-QSizeF FontTextMetrics::TextExtent(const QString& text, const PictureFont& font) const {
+FontTextMetrics::FontTextMetrics(double logicalDpi)
+    : dpi_(logicalDpi), device_(std::make_unique<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied)) {
     // Measured on an image of the chosen DPI so the result does not depend on
     // which screen the program happens to start on.
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
     const int dotsPerMeter = static_cast<int>(dpi_ / 0.0254 + 0.5);
-    device.setDotsPerMeterX(dotsPerMeter);
-    device.setDotsPerMeterY(dotsPerMeter);
-    QFont qfont(font.name);
-    qfont.setPointSizeF(font.size > 0.0 ? font.size : 1.0);
-    qfont.setBold(font.bold);
-    qfont.setItalic(font.italic);
-    const QFontMetricsF metrics(qfont, &device);
+    device_->setDotsPerMeterX(dotsPerMeter);
+    device_->setDotsPerMeterY(dotsPerMeter);
+}
+
+FontTextMetrics::~FontTextMetrics() = default;
+
+const QFontMetricsF& FontTextMetrics::MetricsFor(const PictureFont& font) const {
+    const FontKey key{font.name, font.size, font.bold, font.italic};
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        QFont qfont(font.name);
+        qfont.setPointSizeF(font.size > 0.0 ? font.size : 1.0);
+        qfont.setBold(font.bold);
+        qfont.setItalic(font.italic);
+        it = cache_.emplace(key, std::make_unique<QFontMetricsF>(qfont, device_.get())).first;
+    }
+    return *it->second;
+}
+
+QSizeF FontTextMetrics::TextExtent(const QString& text, const PictureFont& font) const {
+    const QFontMetricsF& metrics = MetricsFor(font);
     return {PixelsToTwips(metrics.horizontalAdvance(text), dpi_), PixelsToTwips(metrics.height(), dpi_)};
 }
 

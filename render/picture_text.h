@@ -2,6 +2,12 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <map>
+#include <memory>
+#include <tuple>
+
+class QFontMetricsF;
+class QImage;
 
 namespace nuvelo {
 
@@ -42,11 +48,18 @@ public:
 // twips. Needs a running QGuiApplication.
 class FontTextMetrics final : public TextMetrics {
 public:
-    explicit FontTextMetrics(double logicalDpi = 96.0) : dpi_(logicalDpi) {}
+    explicit FontTextMetrics(double logicalDpi = 96.0);
+    ~FontTextMetrics() override;
     QSizeF TextExtent(const QString& text, const PictureFont& font) const override;
 
 private:
+    using FontKey = std::tuple<QString, double, bool, bool>;
+    const QFontMetricsF& MetricsFor(const PictureFont& font) const;
+
     double dpi_;
+    std::unique_ptr<QImage> device_;
+    // A render sizes thousands of labels in a handful of fonts.
+    mutable std::map<FontKey, std::unique_ptr<QFontMetricsF>> cache_;
 };
 
 }  // namespace nuvelo
