@@ -1,0 +1,141 @@
+#include "forms/score_picture_widget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "forms/twips_geometry.h"
+#include "platform/twips.h"
+#include "render/picture_painter.h"
+#include "render/score_picture.h"
+
+namespace nuvelo {
+
+int LegacyMouseButton(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 4;
+        default: return 0;
+    }
+}
+
+int LegacyMouseButtons(Qt::MouseButtons buttons) {
+    int mask = 0;
+    if (buttons & Qt::LeftButton) mask |= 1;
+    if (buttons & Qt::RightButton) mask |= 2;
+    if (buttons & Qt::MiddleButton) mask |= 4;
+    return mask;
+}
+
+int LegacyShiftMask(Qt::KeyboardModifiers modifiers) {
+    int mask = 0;
+    if (modifiers & Qt::ShiftModifier) mask |= 1;
+    if (modifiers & Qt::ControlModifier) mask |= 2;
+    if (modifiers & Qt::AltModifier) mask |= 4;
+    return mask;
+}
+
+ScorePictureWidget::ScorePictureWidget(ScorePicture& picture, LabelLayer& labels, QWidget* parent)
+    : QWidget(parent), picture_(picture), labels_(labels) {
+    setObjectName(QStringLiteral("Pic"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    picture_.SetChangeListener([this] { update(); });
+    labels_.SetChangeListener([this] { update(); });
+}
+
+QPointF ScorePictureWidget::ToTwips(QPointF pixel) const {
+    const double dpi = WidgetDpi(this);
+    return {PixelsToTwips(pixel.x(), dpi), PixelsToTwips(pixel.y(), dpi)};
+}
+
+void ScorePictureWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const double dpi = WidgetDpi(this);
+    const QRect r = event->rect();
+    const QRectF visible(ToTwips(r.topLeft()), ToTwips(QPointF(r.right() + 1, r.bottom() + 1)));
+    painter.setClipRect(r);
+    PaintPicture(painter, picture_, dpi, visible);
+    PaintLabels(painter, labels_, dpi, visible);
+}
+
+ScorePictureWidget::Target ScorePictureWidget::TargetAt(QPointF pixel) const {
+    return Target{labels_.HitTest(ToTwips(pixel))};
+}
+
+void ScorePictureWidget::Send(const Target& target, MouseAction action, int button, int shift, QPointF pixel) {
+    const QPointF twips = ToTwips(pixel);
+    PictureMouse mouse{action, button, shift, twips.x(), twips.y()};
+    if (target.label) {
+        const ScoreLabel& label = target.label->kind == LabelKind::Element ? labels_.L(target.label->index)
+                                                                           : labels_.MeasLabel(target.label->index);
+        mouse.x -= label.Left();
+        mouse.y -= label.Top();
+        if (onLabelMouse) {
+            onLabelMouse(target.label->kind, target.label->index, mouse);
+        }
+    } else if (onPictureMouse) {
+        onPictureMouse(mouse);
+    }
+}
+
+void ScorePictureWidget::mousePressEvent(QMouseEvent* event) {
+    const Target target = captured_ ? *captured_ : TargetAt(event->position());
+    captured_ = target;
+    pressedButton_ = LegacyMouseButton(event->button());
+    Send(target, MouseAction::Down, pressedButton_, LegacyShiftMask(event->modifiers()), event->position());
+}
+
+void ScorePictureWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const Target target = captured_ ? *captured_ : TargetAt(event->position());
+    const int shift = LegacyShiftMask(event->modifiers());
+    Send(target, MouseAction::Up, LegacyMouseButton(event->button()), shift, event->position());
+    if (event->buttons() == Qt::NoButton) {
+        captured_.reset();
+        const bool endsDoubleClick = inDoubleClick_;
+        inDoubleClick_ = false;
+        // A click is a press and a release on the same control; the release
+        // that ends a double click makes none (down, up, click, dblclick, up).
+        const Target under = TargetAt(event->position());
+        if (!endsDoubleClick && under.label == target.label) {
+            Send(target, MouseAction::Click, 0, shift, event->position());
+        }
+    }
+}
+
+void ScorePictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    const Target target = TargetAt(event->position());
+    captured_ = target;
+    inDoubleClick_ = true;
+    Send(target, MouseAction::DblClick, 0, LegacyShiftMask(event->modifiers()), event->position());
+}
+
+void ScorePictureWidget::mouseMoveEvent(QMouseEvent* event) {
+    const Target target = captured_ ? *captured_ : TargetAt(event->position());
+    Send(target, MouseAction::Move, LegacyMouseButtons(event->buttons()), LegacyShiftMask(event->modifiers()),
+         event->position());
+}
+
+void ScorePictureWidget::keyPressEvent(QKeyEvent* event) {
+    if (onKeyDown) {
+        onKeyDown(event);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ScorePictureWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (onKeyUp) {
+        onKeyUp(event);
+    } else {
+        QWidget::keyReleaseEvent(event);
+    }
+}
+
+// Tab belongs to the score's key handler, not to focus traversal.
+bool ScorePictureWidget::focusNextPrevChild(bool) { return false; }
+
+}  // namespace nuvelo

@@ -1,0 +1,76 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "render/label_layer.h"
+
+namespace nuvelo {
+
+class ScorePicture;
+
+// The mouse as the old controls reported it: Button 1 left, 2 right, 4 middle;
+// Shift 1 Shift, 2 Ctrl, 4 Alt; X and Y in twips relative to the control that
+// gets the event (the label, or the picture).
+enum class MouseAction { Down, Up, Move, Click, DblClick };
+
+struct PictureMouse {
+    MouseAction action = MouseAction::Move;
+    int button = 0;
+    int shift = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The score picture Form1.Pic on the screen: paints the part of the display
+// list and the label layer that is in view, and routes mouse events to the
+// label under the pointer, as a control array raises its events with the
+// member's index, or to the picture itself when no label is hit. A label that
+// takes a press keeps the mouse until the button is released.
+class ScorePictureWidget final : public QWidget {
+    Q_OBJECT
+public:
+    // picture, labels: not owned; they outlive the widget.
+    ScorePictureWidget(ScorePicture& picture, LabelLayer& labels, QWidget* parent = nullptr);
+
+    ScorePicture& Picture() { return picture_; }
+    LabelLayer& Labels() { return labels_; }
+
+    std::function<void(LabelKind kind, int index, const PictureMouse& mouse)> onLabelMouse;
+    std::function<void(const PictureMouse& mouse)> onPictureMouse;
+    std::function<void(QKeyEvent* event)> onKeyDown;
+    std::function<void(QKeyEvent* event)> onKeyUp;
+
+    // Twips of the picture at a pixel of the widget, and back.
+    QPointF ToTwips(QPointF pixel) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    struct Target {
+        std::optional<LabelHit> label;  // empty: the picture itself
+    };
+    Target TargetAt(QPointF pixel) const;
+    void Send(const Target& target, MouseAction action, int button, int shift, QPointF pixel);
+
+    ScorePicture& picture_;
+    LabelLayer& labels_;
+    std::optional<Target> captured_;
+    int pressedButton_ = 0;
+    bool inDoubleClick_ = false;
+};
+
+// The button and shift codes of a Qt mouse event.
+int LegacyMouseButton(Qt::MouseButton button);
+int LegacyMouseButtons(Qt::MouseButtons buttons);
+int LegacyShiftMask(Qt::KeyboardModifiers modifiers);
+
+}  // namespace nuvelo
