@@ -1,0 +1,663 @@
+#include "app/midi_file_reader.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nuvelo {
+
+namespace {
+
+// The readable limit: never past the image, whatever the caller asks.
+qint64 Limit(const QByteArray& image, qint64 end) { return std::clamp<qint64>(end, 0, image.size()); }
+
+bool Fits(const QByteArray& image, qint64 pos, qint64 end, qint64 count)
+{
+    return pos >= 0 && count >= 0 && count <= Limit(image, end) - pos;
+}
+
+quint8 At(const QByteArray& image, qint64 pos) { return static_cast<quint8>(image[pos]); }
+
+const char* const TextEventLabels[] = {"Text",  "Copyright", "TrackName", "Instrument",
+                                       "Lyric", "Marker",    "CuePoint"};
+
+// Whether a variable-length quantity at pos has its last byte before end.
+bool QuantityEnds(const QByteArray& image, qint64 pos, qint64 end)
+{
+    for (qint64 at = pos; at < Limit(image, end); ++at)
+        if ((At(image, at) & 0x80) == 0)
+            return true;
+    return false;
+}
+
+// Names, tempo and meter start from the file format's defaults at every import,
+// so a file that sets none of them does not inherit the previous file's.
+void ResetImportState(MidiReaderState& state)
+{
+    state.MidiTrackNames.clear();
+    state.MidiImportBpm = 120;
+    state.MidiImportRhythm = "4/4";
+    state.TrackNoteLists.clear();
+    ResetTempoMap(state);
+}
+
+MidiNoteList* NoteList(MidiReaderState& state, int track)
+{
+    if (track < 1 || track >= static_cast<int>(state.TrackNoteLists.size()))
+        return nullptr;
+    return &state.TrackNoteLists[track];
+}
+
+QString DecodeText(const MidiImportLog& log, const QByteArray& bytes)
+{
+    return log.DecodeText ? log.DecodeText(bytes) : QString::fromLatin1(bytes);
+}
+
+QString TempoText(qint32 micros)
+{
+    const double bpm = micros > 0 ? 60000000.0 / micros : 0.0;
+    return QStringLiteral("Meta SetTempo: ") + QString::number(micros) + QStringLiteral(" us/qn  (~") +
+           QLocale().toString(bpm, 'f', 3) + QStringLiteral(" BPM)");
+}
+
+QString OtherMetaText(int type, qint64 length)
+{
+    return QStringLiteral("Meta 0x") + HexByte(type) + QStringLiteral(" len=") + QString::number(length);
+}
+
+// Walk of one track. Holds the position, the tick and the running status.
+class TrackWalk {
+public:
+    TrackWalk(const QByteArray& image, qint64 start, qint64 end, int q, MidiPass pass, MidiReaderState& state,
+              const MidiImportLog& log, int track)
+        : image_(image), end_(Limit(image, end)), pos_(std::clamp<qint64>(start, 0, end_)), q_(q),
+          convert_(pass == MidiPass::Convert), state_(state), log_(log), track_(track)
+    {
+    }
+
+    MidiTrackWalkEnd Run();
+
+private:
+    MidiTrackWalkEnd Stop(const char* reason, qint64 at);
+    void ChannelEvent(int status, int data1, int data2);
+    void FillRests(int channel, int velocity);
+    // A meta event whose data (length bytes) starts at pos_; false at end of track.
+    bool MetaEvent(int type, qint64 length);
+    void Log(const QString& text) { LogTrackText(state_, log_, tick_, q_, track_, text); }
+
+    const QByteArray& image_;
+    const qint64 end_;
+    qint64 pos_;
+    const int q_;
+    const bool convert_;
+    MidiReaderState& state_;
+    const MidiImportLog& log_;
+    const int track_;
+    qint64 tick_ = 0;
+    int runningStatus_ = 0;
+    qint64 lastNoteEnd_ = 0;
+};
+
+MidiTrackWalkEnd TrackWalk::Stop(const char* reason, qint64 at)
+{
+    if (convert_)
+        LogLine(log_, QStringLiteral("[WARN] Track %1: %2 at byte %3; the rest of the track is skipped.")
+                          .arg(track_)
+                          .arg(QLatin1String(reason))
+                          .arg(at));
+    return MidiTrackWalkEnd::Stopped;
+}
+
+MidiTrackWalkEnd TrackWalk::Run()
+{
+    static const char* const CutOff = "event cut off by the end of the track";
+    while (pos_ < end_) {
+        const qint64 deltaAt = pos_;
+        const auto delta = ReadVarLen(image_, pos_, end_);
+        if (!delta)
+            return Stop(QuantityEnds(image_, pos_, end_) ? "delta time beyond 32 bits"
+                                                         : "delta time cut off by the end of the track",
+                        deltaAt);
+        tick_ += *delta;
+        if (pos_ >= end_)
+            break;
+
+        const qint64 eventAt = pos_;
+        const int lead = *ReadByte(image_, pos_, end_);
+        int status = lead;
+        int data1 = -1;
+        if (lead < 0x80) {
+            if (runningStatus_ == 0)
+                return Stop("data byte without a running status", eventAt);
+            status = runningStatus_;
+            data1 = lead;
+        } else if (lead < 0xF0) {
+            // Only channel messages carry a running status; sysex and meta events
+            // between them leave it in force.
+            runningStatus_ = lead;
+        }
+
+        switch (status >> 4) {
+        case 0x8:
+        case 0x9:
+        case 0xA:
+        case 0xB:
+        case 0xE: {
+            if (data1 < 0) {
+                const auto b = ReadByte(image_, pos_, end_);
+                if (!b)
+                    return Stop(CutOff, eventAt);
+                data1 = *b;
+            }
+            const auto data2 = ReadByte(image_, pos_, end_);
+            if (!data2)
+                return Stop(CutOff, eventAt);
+            if (convert_)
+                ChannelEvent(status, data1, *data2);
+            break;
+        }
+        case 0xC:
+        case 0xD:
+            if (data1 < 0) {
+                const auto b = ReadByte(image_, pos_, end_);
+                if (!b)
+                    return Stop(CutOff, eventAt);
+                data1 = *b;
+            }
+            if (convert_)
+                LogChannelEvent(state_, log_, tick_, q_, track_, status >> 4, status & 0x0F, data1, 0);
+            break;
+        default:
+            if (status == 0xF0 || status == 0xF7) {
+                const auto length = ReadVarLen(image_, pos_, end_);
+                if (!length || !Fits(image_, pos_, end_, *length))
+                    return Stop(CutOff, eventAt);
+                if (convert_)
+                    Log(QStringLiteral("SysEx ") + (status == 0xF0 ? QStringLiteral("F0") : QStringLiteral("F7")) +
+                        QStringLiteral(" len=") + QString::number(*length));
+                pos_ += *length;
+            } else if (status == 0xFF) {
+                const auto type = ReadByte(image_, pos_, end_);
+                const auto length = type ? ReadVarLen(image_, pos_, end_) : std::nullopt;
+                if (!length || !Fits(image_, pos_, end_, *length))
+                    return Stop(CutOff, eventAt);
+                const qint64 dataAt = pos_;
+                const bool more = MetaEvent(*type, *length);
+                pos_ = dataAt + *length;
+                if (!more)
+                    return MidiTrackWalkEnd::EndOfTrack;
+            }
+            // F1..F6 and F8..FE carry nothing more.
+            break;
+        }
+    }
+    return MidiTrackWalkEnd::EndOfData;
+}
+
+void TrackWalk::ChannelEvent(int status, int data1, int data2)
+{
+    const int kind = status >> 4;
+    const int channel = status & 0x0F;
+    const bool noteOn = kind == 0x9 && data2 > 0;
+    if (noteOn)
+        FillRests(channel, data2);
+    LogChannelEvent(state_, log_, tick_, q_, track_, kind, channel, data1, data2);
+    if (noteOn) {
+        NoteListStart(state_, track_, data1, tick_);
+    } else if (kind == 0x8 || kind == 0x9) {
+        NoteListEnd(state_, track_, data1, tick_);
+        lastNoteEnd_ = tick_;
+    }
+}
+
+void TrackWalk::FillRests(int channel, int velocity)
+{
+    MidiNoteList* list = NoteList(state_, track_);
+    if (list == nullptr)
+        return;
+    while (lastNoteEnd_ < tick_) {
+        const qint64 length = std::min<qint64>(tick_ - lastNoteEnd_, q_);
+        if (length <= 0)
+            break;
+        // A long gap at a small division would otherwise make rests far beyond
+        // what a score can hold.
+        if (list->Records.size() >= static_cast<size_t>(MidiNoteListCapacity)) {
+            list->Truncated = true;
+            break;
+        }
+        LogChannelEvent(state_, log_, lastNoteEnd_, q_, track_, 0x9, channel, 0, velocity);
+        NoteListStart(state_, track_, 0, lastNoteEnd_);
+        LogChannelEvent(state_, log_, lastNoteEnd_ + length, q_, track_, 0x8, channel, 0, velocity);
+        lastNoteEnd_ += length;
+        NoteListEnd(state_, track_, 0, lastNoteEnd_);
+    }
+}
+
+bool TrackWalk::MetaEvent(int type, qint64 length)
+{
+    if (type >= 0x01 && type <= 0x07) {
+        const QByteArray text = ReadAnsiString(image_, pos_, length, end_);
+        if (!convert_ && track_ >= 1 && track_ < static_cast<int>(state_.MidiTrackNames.size()))
+            state_.MidiTrackNames[track_] = "Tr" + QByteArray::number(track_) + " - " + text;
+        if (convert_)
+            Log(QStringLiteral("Meta ") + QLatin1String(TextEventLabels[type - 1]) + QStringLiteral(": ") +
+                DecodeText(log_, text));
+        return true;
+    }
+    if (type == 0x2F) {
+        if (convert_)
+            Log(QStringLiteral("Meta EndOfTrack"));
+        return false;
+    }
+
+    qint64 at = pos_;
+    if (type == 0x51 && length >= 3) {
+        const qint32 micros = *ReadUInt24BE(image_, at, end_);
+        // A tempo of 0 has no speed; it is logged and otherwise ignored.
+        if (micros > 0) {
+            if (!convert_)
+                AddTempoChange(state_, tick_, micros);
+            // Halves go to the even neighbour, as the score's own numbers do.
+            const double bpm = std::nearbyint(60000000.0 / micros);
+            state_.MidiImportBpm = static_cast<int>(std::min<double>(bpm, MidiImportBpmLimit));
+        }
+        if (convert_)
+            Log(TempoText(micros));
+        return true;
+    }
+    if (type == 0x58 && length >= 4) {
+        const int numerator = *ReadByte(image_, at, end_);
+        const int exponent = *ReadByte(image_, at, end_);
+        const int clocks = *ReadByte(image_, at, end_);
+        const int per24 = *ReadByte(image_, at, end_);
+        // Past 2^6 the denominator is no meter a score can show; the event is
+        // logged and the rhythm stays.
+        const bool usable = exponent <= 6;
+        const QByteArray denominator =
+            usable ? QByteArray::number(1 << exponent) : "2^" + QByteArray::number(exponent);
+        if (usable)
+            state_.MidiImportRhythm = QByteArray::number(numerator) + "/" + denominator;
+        if (convert_)
+            Log(QStringLiteral("Meta TimeSig: ") + QString::number(numerator) + QStringLiteral("/") +
+                QString::fromLatin1(denominator) + QStringLiteral("  (clks/beat=") + QString::number(clocks) +
+                QStringLiteral(", 32nds/24clks=") + QString::number(per24) + QStringLiteral(")"));
+        return true;
+    }
+    if (type == 0x59 && length >= 2) {
+        const int sharps = *ReadSignedByte(image_, at, end_);
+        const int mode = *ReadByte(image_, at, end_);
+        if (convert_)
+            Log(QStringLiteral("Meta KeySig: ") + QString::number(sharps) + QStringLiteral("  ") +
+                (mode == 0 ? QStringLiteral("major") : QStringLiteral("minor")));
+        return true;
+    }
+    // Any other type, and a tempo, meter or key event too short for its fields.
+    if (convert_)
+        Log(OtherMetaText(type, length));
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> ReadByte(const QByteArray& image, qint64& pos, qint64 end)
+{
+    if (!Fits(image, pos, end, 1))
+        return std::nullopt;
+    return At(image, pos++);
+}
+
+std::optional<int> ReadSignedByte(const QByteArray& image, qint64& pos, qint64 end)
+{
+    const auto b = ReadByte(image, pos, end);
+    if (!b)
+        return std::nullopt;
+    return *b >= 0x80 ? *b - 0x100 : *b;
+}
+
+std::optional<int> ReadUInt16BE(const QByteArray& image, qint64& pos, qint64 end)
+{
+    if (!Fits(image, pos, end, 2))
+        return std::nullopt;
+    const int value = At(image, pos) << 8 | At(image, pos + 1);
+    pos += 2;
+    return value;
+}
+
+std::optional<int> ReadInt16BE(const QByteArray& image, qint64& pos, qint64 end)
+{
+    const auto value = ReadUInt16BE(image, pos, end);
+    if (!value)
+        return std::nullopt;
+    return *value >= 0x8000 ? *value - 0x10000 : *value;
+}
+
+std::optional<qint32> ReadUInt24BE(const QByteArray& image, qint64& pos, qint64 end)
+{
+    if (!Fits(image, pos, end, 3))
+        return std::nullopt;
+    const qint32 value = At(image, pos) << 16 | At(image, pos + 1) << 8 | At(image, pos + 2);
+    pos += 3;
+    return value;
+}
+
+std::optional<quint32> ReadUInt32BE(const QByteArray& image, qint64& pos, qint64 end)
+{
+    if (!Fits(image, pos, end, 4))
+        return std::nullopt;
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = value << 8 | At(image, pos + i);
+    pos += 4;
+    return value;
+}
+
+std::optional<qint32> ReadVarLen(const QByteArray& image, qint64& pos, qint64 end)
+{
+    qint64 at = pos;
+    qint64 value = 0;
+    for (;;) {
+        const auto b = ReadByte(image, at, end);
+        if (!b)
+            return std::nullopt;
+        value = value << 7 | (*b & 0x7F);
+        if (value > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        if ((*b & 0x80) == 0)
+            break;
+    }
+    pos = at;
+    return static_cast<qint32>(value);
+}
+
+std::optional<QByteArray> ReadChars(const QByteArray& image, qint64& pos, qint64 end, qint64 count)
+{
+    if (!Fits(image, pos, end, count))
+        return std::nullopt;
+    QByteArray chars = image.mid(pos, count);
+    pos += count;
+    return chars;
+}
+
+QByteArray ReadAnsiString(const QByteArray& image, qint64 pos, qint64 count, qint64 end)
+{
+    if (count <= 0 || !Fits(image, pos, end, count))
+        return {};
+    return image.mid(pos, count);
+}
+
+QString HexByte(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+bool ReadFileBytes(const QString& path, QByteArray& image)
+{
+    image.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    image = file.readAll();
+    const bool ok = file.error() == QFileDevice::NoError && !image.isEmpty();
+    file.close();
+    if (!ok)
+        image.clear();
+    return ok;
+}
+
+MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log)
+{
+    QByteArray image;
+    if (!ReadFileBytes(path, image)) {
+        ResetImportState(state);
+        MidiFile file;
+        file.Error = QStringLiteral("[ERROR] Cannot read file: ") + path;
+        LogLine(log, file.Error);
+        return file;
+    }
+    return ScanMidiImage(image, state, log);
+}
+
+MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log)
+{
+    ResetImportState(state);
+
+    MidiFile file;
+    file.Image = image;
+    const auto fail = [&](const QString& line) {
+        file.Error = line;
+        LogLine(log, line);
+        return file;
+    };
+
+    const qint64 size = image.size();
+    qint64 pos = 0;
+    const auto tag = ReadChars(image, pos, size, 4);
+    if (!tag || *tag != "MThd" || size < 14)
+        return fail(QStringLiteral("[ERROR] Not a standard MIDI file (missing MThd)"));
+    const quint32 headerLength = *ReadUInt32BE(image, pos, size);
+    file.Format = *ReadUInt16BE(image, pos, size);
+    file.TrackCount = *ReadUInt16BE(image, pos, size);
+    file.Division = *ReadInt16BE(image, pos, size);
+    if (headerLength > 6)
+        pos += headerLength - 6;
+
+    LogLine(log, QStringLiteral("===== MIDI Header ====="));
+    LogLine(log, QStringLiteral("Format: %1, Tracks: %2, Division: %3")
+                     .arg(file.Format)
+                     .arg(file.TrackCount)
+                     .arg(file.Division));
+
+    state.MidiIsSmpte = file.Division < 0;
+    state.MidiUsPerTick = 0;
+    if (!state.MidiIsSmpte) {
+        if (file.Division == 0)
+            LogLine(log, QStringLiteral("[WARN] Invalid PPQN division; timing may be incorrect."));
+        LogLine(log, QStringLiteral("Timing: PPQN = ") + QString::number(file.Division));
+        state.MidiPpqn = file.Division;
+    } else {
+        const int high = (file.Division >> 8) & 0xFF;
+        state.MidiSmpteFps = -(high >= 0x80 ? high - 0x100 : high);
+        state.MidiSmpteTicksPerFrame = file.Division & 0xFF;
+        if (state.MidiSmpteFps < 1 || state.MidiSmpteTicksPerFrame < 1) {
+            LogLine(log, QStringLiteral("[WARN] Invalid SMPTE division; timing may be incorrect."));
+            state.MidiUsPerTick = 0;
+        } else {
+            state.MidiUsPerTick = 1000000.0 / (state.MidiSmpteTicksPerFrame * state.MidiSmpteFps);
+        }
+        LogLine(log, QStringLiteral("Timing: SMPTE %1 fps, %2 ticks/frame")
+                         .arg(state.MidiSmpteFps)
+                         .arg(state.MidiSmpteTicksPerFrame));
+        state.MidiPpqn = 480;
+    }
+
+    for (int track = 1; track <= file.TrackCount; ++track) {
+        const auto chunk = ReadChars(image, pos, size, 4);
+        const auto length = chunk && *chunk == "MTrk" ? ReadUInt32BE(image, pos, size) : std::nullopt;
+        if (!length)
+            return fail(QStringLiteral("[ERROR] Missing MTrk at track ") + QString::number(track));
+        const MidiTrackChunk entry{pos, *length, std::min<qint64>(pos + *length, size)};
+        if (entry.End < pos + entry.Length)
+            LogLine(log, QStringLiteral("[WARN] Track %1: chunk length %2 runs past the end of the file; "
+                                        "only %3 bytes are read.")
+                             .arg(track)
+                             .arg(entry.Length)
+                             .arg(entry.End - entry.Start));
+        file.Tracks.push_back(entry);
+        pos += entry.Length;
+    }
+
+    state.TrackNoteLists.assign(file.TrackCount + 1, MidiNoteList{});
+    state.MidiTrackNames.assign(file.TrackCount + 1, QByteArray());
+
+    if (!state.MidiIsSmpte) {
+        for (int track = 1; track <= file.TrackCount; ++track) {
+            const MidiTrackChunk& chunk = file.Tracks[track - 1];
+            ParseMidiTrack(image, chunk.Start, chunk.End, file.Division, MidiPass::Scan, state, log, track);
+        }
+        BuildTempoTimeline(state, file.Division);
+    }
+    return file;
+}
+
+MidiTrackWalkEnd ParseMidiTrack(const QByteArray& image, qint64 start, qint64 end, int ticksPerQuarter,
+                                MidiPass pass, MidiReaderState& state, const MidiImportLog& log, int track)
+{
+    return TrackWalk(image, start, end, ticksPerQuarter, pass, state, log, track).Run();
+}
+
+std::optional<MidiTrackWalkEnd> ConvertMidiTrack(const MidiFile& file, int track, MidiReaderState& state,
+                                                 const MidiImportLog& log)
+{
+    if (!file.Ok() || track < 1 || track > static_cast<int>(file.Tracks.size()))
+        return std::nullopt;
+    const MidiTrackChunk& chunk = file.Tracks[track - 1];
+    return ParseMidiTrack(file.Image, chunk.Start, chunk.End, state.MidiPpqn, MidiPass::Convert, state, log, track);
+}
+
+void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
+{
+    MidiNoteList* list = NoteList(state, track);
+    if (list == nullptr)
+        return;
+    if (list->Records.size() >= static_cast<size_t>(MidiNoteListCapacity)) {
+        list->Truncated = true;
+        return;
+    }
+    list->Records.push_back(MidiNoteRecord{key, tick, 0});
+}
+
+void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
+{
+    MidiNoteList* list = NoteList(state, track);
+    if (list == nullptr)
+        return;
+    for (auto it = list->Records.rbegin(); it != list->Records.rend(); ++it) {
+        if (it->Key == key && it->LengthTicks == 0) {
+            it->LengthTicks = tick - it->StartTick;
+            return;
+        }
+    }
+}
+
+void ResetTempoMap(MidiReaderState& state)
+{
+    state.TempoMap.assign(1, TempoMapEntry{0, 500000});
+    state.TempoTimeline.reset();
+}
+
+void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter)
+{
+    state.TempoMap.push_back(TempoMapEntry{tick, microsPerQuarter});
+}
+
+void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter)
+{
+    state.TempoTimeline.reset();
+    // Without ticks per quarter there is no time to give; times then read 0.
+    if (ticksPerQuarter <= 0)
+        return;
+    std::vector<TempoTimelineEntry> timeline;
+    timeline.reserve(state.TempoMap.size());
+    for (const TempoMapEntry& entry : state.TempoMap)
+        timeline.push_back(TempoTimelineEntry{entry.Tick, entry.MicrosPerQuarter, 0});
+    // Stable, so the reset entry stays ahead of a change at tick 0.
+    std::stable_sort(timeline.begin(), timeline.end(),
+                     [](const TempoTimelineEntry& a, const TempoTimelineEntry& b) { return a.Tick < b.Tick; });
+    for (size_t i = 1; i < timeline.size(); ++i) {
+        const TempoTimelineEntry& before = timeline[i - 1];
+        timeline[i].StartMs = before.StartMs + (before.MicrosPerQuarter / 1000.0) *
+                                                   static_cast<double>(timeline[i].Tick - before.Tick) /
+                                                   ticksPerQuarter;
+    }
+    state.TempoTimeline = std::move(timeline);
+}
+
+double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
+{
+    if (ticksPerQuarter <= 0)
+        return 0;
+    if (!state.TempoTimeline || state.TempoTimeline->empty())
+        return static_cast<double>(tick) / ticksPerQuarter * 500.0;
+    const auto& timeline = *state.TempoTimeline;
+    auto after = std::upper_bound(timeline.begin(), timeline.end(), tick,
+                                  [](qint64 t, const TempoTimelineEntry& e) { return t < e.Tick; });
+    if (after == timeline.begin())
+        return 0;
+    const TempoTimelineEntry& entry = *(after - 1);
+    if (entry.Tick == tick)
+        return entry.StartMs;
+    return entry.StartMs +
+           static_cast<double>(tick - entry.Tick) / ticksPerQuarter * (entry.MicrosPerQuarter / 1000.0);
+}
+
+QString FormatMidiTime(const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
+{
+    double ms = 0;
+    if (state.MidiIsSmpte && state.MidiUsPerTick > 0)
+        ms = static_cast<double>(tick) * state.MidiUsPerTick / 1000.0;
+    else if (!state.MidiIsSmpte && state.TempoTimeline && ticksPerQuarter > 0)
+        ms = TicksToMilliseconds(state, tick, ticksPerQuarter);
+    return QString::number(tick) + QStringLiteral("t  ") + QString::number(ms / 1000.0, 'f', 3) +
+           QStringLiteral("s");
+}
+
+void LogLine(const MidiImportLog& log, const QString& text)
+{
+    if (log.AddLine)
+        log.AddLine(text);
+}
+
+void LogTrackText(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
+                  int track, const QString& text)
+{
+    if (!log.AddLine)
+        return;
+    log.AddLine(FormatMidiTime(state, tick, ticksPerQuarter) + QStringLiteral("  Tr") + QString::number(track) +
+                QStringLiteral("  ") + text);
+}
+
+void LogChannelEvent(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
+                     int track, int kind, int channel, int data1, int data2)
+{
+    if (!log.AddLine)
+        return;
+    const QString ch = QString::number(channel + 1);
+    const QString k = QString::number(data1);
+    const QString v = QString::number(data2);
+    QString text;
+    switch (kind) {
+    case 0x8:
+        text = QStringLiteral("NoteOff  ch=") + ch + QStringLiteral(" key=") + k + QStringLiteral(" vel=") + v;
+        break;
+    case 0x9:
+        text = data2 > 0 ? QStringLiteral("NoteOn   ch=") + ch + QStringLiteral(" key=") + k +
+                               QStringLiteral(" vel=") + v
+                         : QStringLiteral("NoteOff  ch=") + ch + QStringLiteral(" key=") + k +
+                               QStringLiteral(" vel=0");
+        break;
+    case 0xA:
+        text = QStringLiteral("PolyAT   ch=") + ch + QStringLiteral(" key=") + k + QStringLiteral(" press=") + v;
+        break;
+    case 0xB:
+        text = QStringLiteral("CC       ch=") + ch + QStringLiteral(" cc#=") + k + QStringLiteral(" val=") + v;
+        break;
+    case 0xC:
+        text = QStringLiteral("Program  ch=") + ch + QStringLiteral(" prog#=") + k;
+        break;
+    case 0xD:
+        text = QStringLiteral("ChPress  ch=") + ch + QStringLiteral(" press=") + k;
+        break;
+    case 0xE:
+        text = QStringLiteral("PitchBend ch=") + ch + QStringLiteral(" val=") +
+               QString::number((data2 % 128) * 128 + (data1 % 128) - 8192);
+        break;
+    default:
+        return;
+    }
+    LogTrackText(state, log, tick, ticksPerQuarter, track, text);
+}
+
+}  // namespace nuvelo
