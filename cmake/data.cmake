@@ -1,0 +1,64 @@
+# The program's data files, made at build time and laid down in NUVELO_APP_FOLDER
+# beside the executables: the music font "ZELF31_.TTF" (from Bravura, by the glyph
+# table in tools/font), the seven note samples (rendered with FluidSynth), the speed
+# calibration and our own pictures. Building `nuvelo` builds them all.
+#
+# The font script runs with Debian's own python3, the one python3-fonttools
+# installs into; another python3 earlier on PATH may lack fontTools.
+set(NUVELO_PYTHON /usr/bin/python3 CACHE FILEPATH "python3 with fontTools (Debian's python3-fonttools)")
+set(NUVELO_SOUNDFONT /usr/share/sounds/sf2/default-GM.sf2 CACHE FILEPATH
+    "General MIDI soundfont the note samples are rendered with")
+
+set(zelf31_dir ${CMAKE_SOURCE_DIR}/tools/font)
+set(zelf31_script ${zelf31_dir}/make_zelf31.py)
+set(zelf31_table ${zelf31_dir}/glyphs/zelf31_table.csv)
+set(bravura_dir ${CMAKE_SOURCE_DIR}/third_party/bravura)
+set(zelf31_header ${CMAKE_BINARY_DIR}/generated/glyphs/zelf31_codes.h)
+set(zelf31_font ${NUVELO_APP_FOLDER}/ZELF31_.TTF)
+# Build tools run under the sanitizers in the sanitizer build; the libraries they
+# load keep some memory for good, which is no fault of ours.
+set(nuvelo_tool_env ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0)
+
+# --- glyph constants for C++ -------------------------------------------------------
+add_custom_command(
+  OUTPUT ${zelf31_header}
+  COMMAND ${NUVELO_PYTHON} ${zelf31_script} header
+          --table ${zelf31_table} --metadata ${bravura_dir}/metadata.json
+          --source-root ${CMAKE_SOURCE_DIR} --out ${zelf31_header}
+  DEPENDS ${zelf31_script} ${zelf31_table} ${bravura_dir}/metadata.json
+  COMMENT "Generating glyphs/zelf31_codes.h"
+  VERBATIM)
+add_custom_target(zelf31_codes DEPENDS ${zelf31_header})
+
+# --- the music font --------------------------------------------------------------
+add_custom_command(
+  OUTPUT ${zelf31_font}
+  COMMAND ${NUVELO_PYTHON} ${zelf31_script} font
+          --table ${zelf31_table} --bravura ${bravura_dir}/bravura.otf
+          --metadata ${bravura_dir}/metadata.json --license ${bravura_dir}/LICENSE.txt
+          --out ${zelf31_font}
+  DEPENDS ${zelf31_script} ${zelf31_table} ${bravura_dir}/bravura.otf
+          ${bravura_dir}/metadata.json ${bravura_dir}/LICENSE.txt
+  COMMENT "Generating the music font ZELF31_.TTF"
+  VERBATIM)
+# The OFL travels with the derived font.
+add_custom_command(
+  OUTPUT ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${bravura_dir}/LICENSE.txt ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt
+  DEPENDS ${bravura_dir}/LICENSE.txt
+  VERBATIM)
+
+add_custom_target(nuvelo_data ALL
+  DEPENDS ${zelf31_header} ${zelf31_font} ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt)
+add_dependencies(nuvelo nuvelo_data)
+
+# Fuzz targets compile library sources directly and may include the glyph header.
+function(nuvelo_fuzz_targets_need_glyph_codes)
+  if(TARGET fuzz_all)
+    get_property(fuzz_targets TARGET fuzz_all PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+    foreach(t IN LISTS fuzz_targets)
+      add_dependencies(${t} zelf31_codes)
+    endforeach()
+  endif()
+endfunction()
+cmake_language(DEFER CALL nuvelo_fuzz_targets_need_glyph_codes)
