@@ -33,7 +33,8 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "tests_glyphs";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Never destroyed: tearing Qt down among the static destructors crashes.
+    new QGuiApplication(argc, argv);
 }
 
 const ZelF31GlyphInfo* Find(int code) {
