@@ -48,8 +48,33 @@ add_custom_command(
   DEPENDS ${bravura_dir}/LICENSE.txt
   VERBATIM)
 
+# --- note samples -----------------------------------------------------------------
+# One sample per scale step, octave 3 step 1 being middle C (key 60), in C major.
+add_executable(nuvelo_render_samples tools/samples/render_note_samples.cpp)
+target_link_libraries(nuvelo_render_samples PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE)
+set_target_properties(nuvelo_render_samples PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set(note_samples 60:Do.Wav 62:Re.Wav 64:Mi.Wav 65:Fa.Wav 67:Sol.Wav 69:La.Wav 71:Si.Wav)
+set(note_sample_files ${note_samples})
+list(TRANSFORM note_sample_files REPLACE "^[0-9]+:" "${NUVELO_APP_FOLDER}/")
+add_custom_command(
+  OUTPUT ${note_sample_files}
+  COMMAND ${nuvelo_tool_env} $<TARGET_FILE:nuvelo_render_samples>
+          ${NUVELO_SOUNDFONT} ${NUVELO_APP_FOLDER} ${note_samples}
+  DEPENDS nuvelo_render_samples ${NUVELO_SOUNDFONT}
+  COMMENT "Rendering the note samples Do.Wav .. Si.Wav"
+  VERBATIM)
+
+# --- speed calibration -----------------------------------------------------------
+add_custom_command(
+  OUTPUT ${NUVELO_APP_FOLDER}/initialize.vel
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/data/initialize.vel
+          ${NUVELO_APP_FOLDER}/initialize.vel
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/data/initialize.vel
+  VERBATIM)
+
 add_custom_target(nuvelo_data ALL
-  DEPENDS ${zelf31_header} ${zelf31_font} ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt)
+  DEPENDS ${zelf31_header} ${zelf31_font} ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt
+          ${note_sample_files} ${NUVELO_APP_FOLDER}/initialize.vel)
 add_dependencies(nuvelo nuvelo_data)
 
 # Fuzz targets compile library sources directly and may include the glyph header.
@@ -62,3 +87,19 @@ function(nuvelo_fuzz_targets_need_glyph_codes)
   endif()
 endfunction()
 cmake_language(DEFER CALL nuvelo_fuzz_targets_need_glyph_codes)
+
+# --- check sheet of the music font -----------------------------------------------
+# Every character over a staff where the drawing procedures put it, for the eye.
+add_executable(zelf31_check_sheet_tool tools/font/check_sheet.cpp ${zelf31_header})
+target_include_directories(zelf31_check_sheet_tool PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(zelf31_check_sheet_tool PRIVATE Qt6::Gui)
+set_target_properties(zelf31_check_sheet_tool PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools OUTPUT_NAME zelf31_check_sheet)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png
+  COMMAND ${nuvelo_tool_env} $<TARGET_FILE:zelf31_check_sheet_tool>
+          ${zelf31_font} ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png
+  DEPENDS zelf31_check_sheet_tool ${zelf31_font}
+  COMMENT "Drawing the check sheet zelf31_check_sheet.png"
+  VERBATIM)
+add_custom_target(zelf31_check_sheet ALL DEPENDS ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png)

@@ -197,7 +197,7 @@ TEST_F(ZelF31FontTest, SignsSitWhereTheDrawingProceduresExpectThem) {
         {60, "sori, scaled to fit one and a half spaces", {}, {}, 1.347, {}, {}},
         {52, "time-signature digit fills half the staff", {}, 5.5, {}, 4.5, 6.5},
         {91, "final bar stands on the bottom line, four spaces high", {}, {}, 0.5, 1.5, 5.5},
-        {45, "rest bar", 0.55, 5.45, 1.1, 5.3, 5.6},
+        {45, "rest bar: three puts 0.1 apart sit on the middle line or hang from the fourth", 0.55, 5.5, 1.1, 5.4, 5.6},
         {216, "augmentation dot", 0.35, 4.9, 0.4, {}, {}},
         {249, "fingering circle", 0.49, 5.05, 1.7, {}, {}},
         {145, "measure-repeat sign centred on the middle line and x + 1.25", 1.254, 4.452, {}, {}, {}},
