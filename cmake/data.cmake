@@ -20,6 +20,7 @@ set(zelf31_font ${NUVELO_APP_FOLDER}/ZELF31_.TTF)
 set(nuvelo_tool_env ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0)
 
 # --- glyph constants for C++ -------------------------------------------------------
+# Only the target zelf31_codes runs this rule; others depend on the target.
 add_custom_command(
   OUTPUT ${zelf31_header}
   COMMAND ${NUVELO_PYTHON} ${zelf31_script} header
@@ -52,7 +53,8 @@ add_custom_command(
 # One sample per scale step, octave 3 step 1 being middle C (key 60), in C major.
 add_executable(nuvelo_render_samples tools/samples/render_note_samples.cpp)
 target_link_libraries(nuvelo_render_samples PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::SNDFILE)
-set_target_properties(nuvelo_render_samples PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set_target_properties(nuvelo_render_samples PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
 set(note_samples 60:Do.Wav 62:Re.Wav 64:Mi.Wav 65:Fa.Wav 67:Sol.Wav 69:La.Wav 71:Si.Wav)
 set(note_sample_files ${note_samples})
 list(TRANSFORM note_sample_files REPLACE "^[0-9]+:" "${NUVELO_APP_FOLDER}/")
@@ -72,10 +74,54 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/data/initialize.vel
   VERBATIM)
 
+# --- check sheet of the music font -----------------------------------------------
+# Every character over a staff where the drawing procedures put it, for the eye.
+add_executable(zelf31_check_sheet_tool tools/font/check_sheet.cpp)
+add_dependencies(zelf31_check_sheet_tool zelf31_codes)
+target_include_directories(zelf31_check_sheet_tool PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(zelf31_check_sheet_tool PRIVATE Qt6::Gui)
+set_target_properties(zelf31_check_sheet_tool PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools OUTPUT_NAME zelf31_check_sheet AUTOMOC OFF)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png
+  COMMAND ${nuvelo_tool_env} $<TARGET_FILE:zelf31_check_sheet_tool>
+          ${zelf31_font} ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png
+  DEPENDS zelf31_check_sheet_tool ${zelf31_font}
+  COMMENT "Drawing the check sheet zelf31_check_sheet.png"
+  VERBATIM)
+
+# --- pictures --------------------------------------------------------------------
+# Named after the controls that show them; drawn with the program's music font.
+add_executable(nuvelo_draw_pictures tools/pictures/draw_pictures.cpp)
+target_link_libraries(nuvelo_draw_pictures PRIVATE Qt6::Gui)
+set_target_properties(nuvelo_draw_pictures PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
+set(nuvelo_pictures
+    Zel31.png ImgLogo.png Molvek1Image.png Attention.png
+    InsImage0.png InsImage1.png InsImage2.png InsImage3.png InsImage4.png InsImage5.png
+    InsImage6.png InsImage7.png InsImage10.png
+    ImgSpOn.png ImgSpOff.png PedalCh.png ChLoop.png PlayCmd.png PauseCmd.png StopCmd.png
+    NewImage.png LoadFile.png SaveImage.png EditorCh.png ExitImage.png ZarbAval.png
+    Image1.png Image2.png CmdJpg.png)
+set(nuvelo_picture_files ${nuvelo_pictures})
+list(TRANSFORM nuvelo_picture_files PREPEND ${NUVELO_APP_FOLDER}/pictures/)
+add_custom_command(
+  OUTPUT ${nuvelo_picture_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${NUVELO_APP_FOLDER}/pictures
+  COMMAND ${nuvelo_tool_env} $<TARGET_FILE:nuvelo_draw_pictures>
+          ${zelf31_font} ${NUVELO_APP_FOLDER}/pictures ${nuvelo_pictures}
+  DEPENDS nuvelo_draw_pictures ${zelf31_font}
+  COMMENT "Drawing the pictures"
+  VERBATIM)
+
+# --- all of it, before the library ----------------------------------------------
+# Every command that reads the font lives in this one target, so that no two
+# targets run the font's rule at the same time.
 add_custom_target(nuvelo_data ALL
-  DEPENDS ${zelf31_header} ${zelf31_font} ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt
-          ${note_sample_files} ${NUVELO_APP_FOLDER}/initialize.vel)
-add_dependencies(nuvelo nuvelo_data)
+  DEPENDS ${zelf31_font} ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt
+          ${note_sample_files} ${NUVELO_APP_FOLDER}/initialize.vel ${nuvelo_picture_files}
+          ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png)
+add_dependencies(nuvelo zelf31_codes nuvelo_data)
 
 # Fuzz targets compile library sources directly and may include the glyph header.
 function(nuvelo_fuzz_targets_need_glyph_codes)
@@ -87,19 +133,3 @@ function(nuvelo_fuzz_targets_need_glyph_codes)
   endif()
 endfunction()
 cmake_language(DEFER CALL nuvelo_fuzz_targets_need_glyph_codes)
-
-# --- check sheet of the music font -----------------------------------------------
-# Every character over a staff where the drawing procedures put it, for the eye.
-add_executable(zelf31_check_sheet_tool tools/font/check_sheet.cpp ${zelf31_header})
-target_include_directories(zelf31_check_sheet_tool PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(zelf31_check_sheet_tool PRIVATE Qt6::Gui)
-set_target_properties(zelf31_check_sheet_tool PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools OUTPUT_NAME zelf31_check_sheet)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png
-  COMMAND ${nuvelo_tool_env} $<TARGET_FILE:zelf31_check_sheet_tool>
-          ${zelf31_font} ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png
-  DEPENDS zelf31_check_sheet_tool ${zelf31_font}
-  COMMENT "Drawing the check sheet zelf31_check_sheet.png"
-  VERBATIM)
-add_custom_target(zelf31_check_sheet ALL DEPENDS ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png)
