@@ -78,18 +78,23 @@ protected:
     }
 
     // Paints one character with its cell's top-left corner at a known point, the
-    // baseline 5.55 staff spaces below it, and returns the ink's bounding box.
-    static std::optional<Box> InkOf(char16_t ch) {
-        const int margin = 12 * kSpace;
-        QImage image(2 * margin + 6 * kSpace, 2 * margin + 12 * kSpace, QImage::Format_ARGB32);
+    // baseline 5.55 staff spaces below it, and returns the ink's bounding box. Only
+    // the neighbourhood of where the table expects the ink is painted and searched:
+    // ink that strays further shows as ink touching the edge.
+    static std::optional<Box> InkOf(const ZelF31GlyphInfo& g, char16_t ch) {
+        const double margin = 2.0;
+        const bool blank = g.inkRight <= g.inkLeft;
+        const Box around = blank ? Box{0, 0, 2, 10} : Box{g.inkLeft, g.inkTop, g.inkRight, g.inkBottom};
+        const int originX = int(std::ceil((margin - around.left) * kSpace));
+        const int originY = int(std::ceil((margin - around.top) * kSpace));
+        QImage image(int((around.Width() + 2 * margin) * kSpace) + 2,
+                     int((around.bottom - around.top + 2 * margin) * kSpace) + 2, QImage::Format_RGB32);
         image.fill(Qt::white);
-        const int cellX = margin;
-        const int cellY = margin;
         {
             QPainter p(&image);
             p.setFont(MusicFont());
             p.setPen(Qt::black);
-            p.drawText(QPointF(cellX, cellY + 5.55 * kSpace), QString(QChar(ch)));
+            p.drawText(QPointF(originX, originY + 5.55 * kSpace), QString(QChar(ch)));
         }
         int left = image.width(), top = image.height(), right = -1, bottom = -1;
         for (int y = 0; y < image.height(); ++y) {
@@ -107,7 +112,7 @@ protected:
             return std::nullopt;
         }
         const double s = kSpace;
-        return Box{(left - cellX) / s, (top - cellY) / s, (right - cellX) / s, (bottom - cellY) / s};
+        return Box{(left - originX) / s, (top - originY) / s, (right - originX) / s, (bottom - originY) / s};
     }
 
     static inline int fontId_ = -1;
@@ -168,7 +173,7 @@ TEST_F(ZelF31FontTest, EveryGlyphsInkLiesWhereTheTablePutsItsAnchor) {
         for (const char16_t base : {char16_t(0), char16_t(0xF000)}) {
             SCOPED_TRACE(testing::Message() << "code " << int(g.code) << " " << g.name << " at U+"
                                             << std::hex << int(base + g.code));
-            const auto ink = InkOf(char16_t(base + g.code));
+            const auto ink = InkOf(g, char16_t(base + g.code));
             if (blank) {
                 EXPECT_FALSE(ink.has_value());
                 continue;
@@ -204,7 +209,9 @@ TEST_F(ZelF31FontTest, SignsSitWhereTheDrawingProceduresExpectThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << ": " << c.what);
-        const auto ink = InkOf(char16_t(0xF000 + c.code));
+        const ZelF31GlyphInfo* g = Find(c.code);
+        ASSERT_NE(g, nullptr);
+        const auto ink = InkOf(*g, char16_t(0xF000 + c.code));
         ASSERT_TRUE(ink.has_value());
         if (c.centreX) {
             EXPECT_NEAR(ink->CentreX(), *c.centreX, kTolerance) << *ink;
