@@ -42,7 +42,7 @@ class Row:
         self.ox = float(fields["ox"] or 0)
         self.oy = float(fields["oy"] or 0)
         self.scale = float(fields["scale"] or 1)
-        self.advance_spec = fields["advance"].strip()
+        self.advance_text = fields["advance"].strip()
         self.shape = fields["shape"].split()
         self.sign = fields["sign"].strip()
         if not 0 <= self.code <= 255:
@@ -73,11 +73,11 @@ def read_metadata(path):
 
 def advance_of(row, advances):
     """Advance in staff spaces."""
-    spec = row.advance_spec
-    if spec and not spec.startswith("+"):
-        return float(spec)
+    text = row.advance_text
+    if text and not text.startswith("+"):
+        return float(text)
     base = row.ox + row.scale * advances[row.name] if row.smufl else 0.0
-    return max(0.0, base + (float(spec) if spec else 0.0))
+    return max(0.0, base + (float(text) if text else 0.0))
 
 
 def ink_box(row, bboxes):
