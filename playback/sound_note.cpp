@@ -16,8 +16,11 @@ namespace nuvelo {
 
 namespace {
 
-// A note that starts this close after the previous note's deadline is timed
-// from the deadline; a later one (a long handler ran) from the moment it starts.
+// A call that reaches its wait no later than this after the previous note's
+// deadline, and starts its note within this after the wait woke up, times its
+// note from that deadline: the lateness of each wake-up does not add up over a
+// playback. A call that comes later (a long handler ran) times its note from
+// the moment it starts.
 constexpr double kChainingSlack = 0.002;
 
 // Rests this short are placeholders and do not start the played-along recording.
@@ -83,11 +86,13 @@ void MarkPlayingLine(SoundContext& c) {
     s.HighlightedLine = active;
 }
 
-// The start of a note that begins now, chained to the deadline just waited for.
-double ChainedStart(const SoundContext& c) {
+// When a note that starts now begins on the timeline: at the deadline of the
+// last wait when the call came in time for it and nothing held it up since,
+// else now.
+double NoteStart(const SoundContext& c) {
+    const SoundingState& s = c.State.Sounding;
     const double now = c.clock.Now();
-    const double deadline = c.State.Sounding.LastDeadline;
-    return now - deadline < kChainingSlack ? deadline : now;
+    return s.LastWait.OnTime && now - s.LastWait.WokeAt < kChainingSlack ? s.LastWait.Deadline : now;
 }
 
 }  // namespace
@@ -98,8 +103,10 @@ void WaitOutSoundingNote(SoundContext& c) {
         return;
     }
     const double deadline = s.NoteStartTime + s.NoteSeconds;
+    s.LastWait.OnTime = c.clock.Now() - deadline < kChainingSlack;
     c.clock.WaitUntil(deadline);
-    s.LastDeadline = deadline;
+    s.LastWait.Deadline = deadline;
+    s.LastWait.WokeAt = c.clock.Now();
 }
 
 void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
@@ -133,6 +140,7 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
 
     c.Pump.PumpOnce(PumpPoint::SoundNote);
     WaitOutSoundingNote(c);
+    const double start = NoteStart(c);
     MarkPlayingLine(c);
 
     if (s.TieNext) {
@@ -148,7 +156,7 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
         // later even when the continuation was computed with another key.
         s.TieNext = false;
         s.NoteSeconds = Seconds;
-        s.NoteStartTime = ChainedStart(c);
+        s.NoteStartTime = start;
         return;
     }
 
@@ -182,7 +190,7 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
     s.NoteSeconds = Seconds;
     s.SoundingNote = Key;
     s.SoundingChannel = s.NoteChannel;
-    s.NoteStartTime = ChainedStart(c);
+    s.NoteStartTime = start;
 }
 
 }  // namespace nuvelo

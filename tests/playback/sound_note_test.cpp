@@ -306,7 +306,7 @@ public:
     void WaitUntil(double t) override { now = std::max(now, t + overshoot); }
     QTime TimeOfDay() const override { return {}; }
     double now = 0.0;
-    double overshoot = 0.0005;
+    double overshoot = 0.005;
 };
 
 TEST_F(SoundNoteTest, NotesAreTimedFromThePreviousDeadlineSoPlaybackDoesNotDrift) {
@@ -319,7 +319,8 @@ TEST_F(SoundNoteTest, NotesAreTimedFromThePreviousDeadlineSoPlaybackDoesNotDrift
     for (int i = 0; i < 200; ++i) {
         SoundNote(c, 60 + i % 2, 0.1, "");
     }
-    // Each note-on is late by one wait's overshoot, never by the sum of them.
+    // Each note-on is late by one wait's overshoot (a sleep that wakes up
+    // late), never by the sum of them.
     double worst = 0.0;
     int i = 0;
     for (const auto& m : latePort.Messages()) {
@@ -329,7 +330,30 @@ TEST_F(SoundNoteTest, NotesAreTimedFromThePreviousDeadlineSoPlaybackDoesNotDrift
         }
     }
     EXPECT_EQ(i, 200);
-    EXPECT_LT(worst, 0.001);
+    EXPECT_LT(worst, 0.0051);
+
+    // The same when each note is ended by a "Stop" call, after which the next
+    // note has nothing left to wait for.
+    latePort.ClearMessages();
+    state.Sounding = SoundingState{};
+    state.Sounding.NoteChannel = kNaturalChannel;
+    state.Sounding.NeighbourChannel = kNaturalChannel;
+    const double stopStart = late.now;
+    for (int k = 0; k < 50; ++k) {
+        SoundNote(c, 60, 0.1, "");
+        SoundNote(c, 60, 0.1, "Stop");
+    }
+    double worstAfterStops = 0.0;
+    int n = 0;
+    for (const auto& m : latePort.Messages()) {
+        if ((m.status & 0xF0) == 0x90) {
+            worstAfterStops = std::max(worstAfterStops, std::abs(m.time - stopStart - 0.1 * n));
+            ++n;
+        }
+    }
+    EXPECT_EQ(n, 50);
+    EXPECT_LT(worstAfterStops, 0.0051);
+    SoundNote(c, 0, 0.1, "");
 
     // A handler that holds the player up makes the next note late; the notes
     // after it are timed from that late start.
@@ -346,9 +370,9 @@ TEST_F(SoundNoteTest, NotesAreTimedFromThePreviousDeadlineSoPlaybackDoesNotDrift
         }
     }
     ASSERT_EQ(ons.size(), 4u);
-    EXPECT_NEAR(ons[1] - ons[0], 0.3, 0.001);
-    EXPECT_NEAR(ons[2] - ons[1], 0.1, 0.001);
-    EXPECT_NEAR(ons[3] - ons[2], 0.1, 0.001);
+    EXPECT_NEAR(ons[1] - ons[0], 0.3, 1e-9);
+    EXPECT_NEAR(ons[2] - ons[1], 0.1 + late.overshoot, 1e-9);
+    EXPECT_NEAR(ons[3] - ons[2], 0.1, 1e-9);
 }
 
 }  // namespace
