@@ -157,7 +157,8 @@ TEST_F(MidiInEntryTest, TickingTheBoxImportsAndUnticksIt) {
 
 TEST_F(MidiInEntryTest, CancelledFileDialogOnlyUnticksTheBox) {
     const ScoreDocument before = doc;
-    dialogs.QueueOpenFile(std::nullopt);
+    const std::optional<QString> cancelled;
+    dialogs.QueueOpenFile(cancelled);
 
     form.ChMidiIn->click();
 
