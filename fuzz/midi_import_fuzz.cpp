@@ -1,0 +1,56 @@
+// fuzz-sources: app/midi_import.cpp app/midi_file_reader.cpp app/score_file.cpp app/score_document.cpp app/legacy_text.cpp app/undo_file.cpp platform/cp1256.cpp platform/paths.cpp
+// Converts every track of arbitrary MIDI bytes into a score and checks that
+// the written file loads back with the document's own line count and that
+// every note line keeps its one-digit columns. The first byte picks the
+// octave transpose; the rest is the file (wrapped as one track when it does
+// not start with "MThd").
+
+#include "app/midi_import.h"
+#include "app/score_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QByteArray WrapAsTrack(const QByteArray& events)
+{
+    QByteArray image("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
+    const quint32 length = static_cast<quint32>(events.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        image.append(static_cast<char>((length >> shift) & 0xFF));
+    return image + events;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int transpose = static_cast<int>(data[0] % 25) - 12;
+    const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    const QByteArray image = rest.startsWith("MThd") ? rest : WrapAsTrack(rest);
+
+    nuvelo::MidiReaderState state;
+    const nuvelo::MidiImportLog log;
+    const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
+    if (!file.Ok())
+        return 0;
+    const int tracks = file.TrackCount < 16 ? file.TrackCount : 16;
+    for (int track = 1; track <= tracks; ++track) {
+        nuvelo::ConvertMidiTrack(file, track, state, log);
+        const nuvelo::ConvertedTrack converted = nuvelo::ConvertTrackToScore(state, track, transpose);
+        const int count = static_cast<int>(converted.DocumentLines.size());
+        if (count > nuvelo::ScoreLineCapacity)
+            std::abort();
+        for (int i = nuvelo::ImportHeaderLines; i < count; ++i) {
+            if (converted.DocumentLines[static_cast<size_t>(i)].size() != 11)
+                std::abort();
+        }
+        const nuvelo::ScoreLoad load = nuvelo::ParseScoreFile(converted.FileBytes);
+        if (!load.Ok() || load.Document.ScoreLineCount != count)
+            std::abort();
+    }
+    return 0;
+}
