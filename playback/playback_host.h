@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <array>
+
+namespace nuvelo {
+
+// What the player does to the main window beyond its control values: the
+// score-line labels, the focus, and a notice that the values below changed.
+// The main window implements it; tests record the calls.
+class PlaybackView {
+public:
+    virtual ~PlaybackView() = default;
+    // Border style of the element label L(index).
+    virtual void SetLabelBorder(int index, int style) = 0;
+    // Makes L(index) visible.
+    virtual void ShowLabel(int index) = 0;
+    // Focus back to the score picture when it is visible; a failure is ignored.
+    virtual void FocusScorePicture() = 0;
+    // One or more values of the PlaybackHost changed: show them.
+    virtual void ControlsChanged() = 0;
+};
+
+// The main window's sound controls as the player reads and writes them. The
+// logic keeps the values here; the window's widgets show them and call the
+// handlers of sound_controls.h when the user moves them. Toggles are border
+// styles (1 = on), read anew at each use.
+struct PlaybackHost {
+    // VScroll3, the speed bar (20..320), and Label4, its caption.
+    int SpeedBar = 72;
+    QString SpeedCaption;
+    // VolScr, the volume bar (0..90): velocity = 90 − value.
+    int VolumeBar = 30;
+    // HScroll1, the transposition bar (12..36): the base key of MidiNoteTable;
+    // TransposeLabel shows value − 24.
+    int TransposeBar = 24;
+    QString TransposeCaption = QStringLiteral("0");
+    // InsImage(0..7): the selected instrument has border 1.
+    std::array<int, 8> InstrumentBorder{};
+    // InsImage(10), "Play Wav": play the score's recording along.
+    int PlayWavBorder = 0;
+    bool PlayWavEnabled = false;
+    // PedalCh: the sustain pedal is held while its border is not 0.
+    int PedalBorder = 0;
+
+    PlaybackView* View = nullptr;  // not owned; null shows nothing
+
+    bool PedalHeld() const { return PedalBorder != 0; }
+    bool PlayWavSelected() const { return PlayWavBorder == 1; }
+};
+
+// The hidden bend bars VScroll1 and VScroll2: the koron and sori channels are
+// bent by 64 + value in the bend's most significant byte. Nothing changes them.
+inline constexpr int KoronBendBarValue = -16;
+inline constexpr int SoriBendBarValue = 16;
+
+}  // namespace nuvelo

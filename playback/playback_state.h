@@ -1,0 +1,115 @@
+#pragma once
+#include <array>
+#include <limits>
+#include <optional>
+
+namespace nuvelo {
+
+// The transport's shared booleans. Handlers that run inside the player's event
+// passes only set these; the player reads them afterwards.
+struct TransportState {
+    bool IsPlaying = false;
+    bool IsPaused = false;
+    bool StopRequested = false;
+};
+
+// Tempos in quarter notes per minute. A note lasts duration × 60 / (PlayTempo × 8)
+// seconds, the duration counted in 32nds.
+struct Tempos {
+    // What notes are timed with: ShownTempo at the start of a playback, then
+    // changed by tempo lines, tuplets and jumps, and rescaled by the speed bar.
+    double PlayTempo = 0.0;
+    // The speed the user chose (the speed bar's value).
+    double ShownTempo = 0.0;
+    // The score's own tempo from its tempo line.
+    double FileTempo = 0.0;
+};
+
+// The instrument programs; ProgramTable is filled at start-up from the
+// instrument list (rows 1..8).
+struct InstrumentState {
+    static constexpr int ProgramTableSize = 129;
+    std::array<int, ProgramTableSize> ProgramTable{};
+    // Row of ProgramTable of the selected instrument picture.
+    int InstrumentIndex = 0;
+};
+
+// The program of the selected instrument; an index outside the table reads 0.
+inline int CurrentProgram(const InstrumentState& instruments) {
+    const int i = instruments.InstrumentIndex;
+    return i >= 0 && i < InstrumentState::ProgramTableSize ? instruments.ProgramTable[i] : 0;
+}
+
+// The note that sounds now, and what the callers of SoundNote set before each call.
+struct SoundingState {
+    // Set by the callers before each SoundNote call.
+    int NoteChannel = 0;
+    // Channel of the second voice ("Dual") and of the second key a "Stop" ends.
+    int NeighbourChannel = 0;
+    int NoteVelocity = 0;
+
+    // The sounding note: key (0 after a rest, negative after a silence), the
+    // channel it was started on, when and for how long. NoteSeconds 0 means
+    // there is nothing to wait for.
+    int SoundingNote = 0;
+    int SoundingChannel = 0;
+    double NoteSeconds = 0.0;
+    double NoteStartTime = 0.0;
+    // The next call continues the sounding note instead of striking its key.
+    bool TieNext = false;
+    // Where the last wait for a sounding note ended on the clock. A note that
+    // starts within a moment of it is timed from it rather than from "now", so
+    // that the small lateness of each wait does not add up over a playback.
+    double LastDeadline = -std::numeric_limits<double>::infinity();
+
+    // Silence accumulated since the last logged note.
+    double RestSeconds = 0.0;
+
+    // The played-along recording is to be started (or stopped) at the next
+    // sounding note.
+    bool WaveStartPending = false;
+    // An "LvT=" line has positioned the recording already.
+    bool WaveSeekDone = false;
+    // The position (ms) the next Play of the recording starts from; whoever
+    // plays it passes it on and clears it.
+    std::optional<int> WaveFromMs;
+
+    // Index of the score line whose label carries the playing border.
+    int HighlightedLine = 0;
+};
+
+// The player's walk state that the realisation of one note line reads.
+struct PlayerState {
+    // The score line being played.
+    int ActiveLine = 0;
+    // Playing time in seconds up to the last bar line passed.
+    double ElapsedSeconds = 0.0;
+    // Accidental letter in force per scale step 1..7 (index 0 unused), from the
+    // key-signature line and "ALL" lines.
+    std::array<char, 8> KeySig{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // Accidental letter written earlier in the current measure per step; blank
+    // for none. Blank until the first playback fills it.
+    std::array<char, 8> MeasureAccidentals{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // 32nds in a measure; 0 for free rhythm. The value 1000000 (a score without
+    // meter) switches the measure accidentals off.
+    int MeasureLength = 0;
+    // Octave shift: the state is halved for an octave down and doubled for an
+    // octave up; only exactly half or double the reference shifts.
+    int OctaveShiftRef = 32;
+    int OctaveShiftState = 32;
+};
+
+// Everything the player keeps between calls, grouped by owner. The application
+// owns one; every test builds a fresh one.
+struct PlaybackState {
+    TransportState Transport;
+    Tempos Tempo;
+    InstrumentState Instruments;
+    SoundingState Sounding;
+    PlayerState Player;
+};
+
+// MeasureLength of a score without meter: measure accidentals do not apply.
+inline constexpr int UnmeteredMeasureLength = 1000000;
+
+}  // namespace nuvelo
