@@ -11,6 +11,7 @@ struct DrawingState;
 struct MidiOutput;
 class EventPump;
 struct PlaybackState;
+struct PlaybackHost;
 struct ViewChrome;
 
 // What one render works on, handed by reference to the driver, the line-kind
@@ -50,6 +51,9 @@ struct RenderContext {
     PlaybackState& Playback;
     // The window geometry around the picture, the picture's size and the view size.
     ViewChrome& Chrome;
+    // The sound controls that command lines set (instrument, transposition);
+    // not owned, null where nothing shows them (tools, most tests).
+    PlaybackHost* Host = nullptr;
 
     RenderGate Gate;
 };

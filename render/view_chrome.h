@@ -28,6 +28,19 @@ struct ViewChrome {
     double PicJpgWidth = 2340.0;
     // Font of the score title (DescriptLabel and DescriptText).
     QString TitleFontName;
+
+    // The play-range bars VScrollStartMess and VScrollEndMess, as plain
+    // numbers: a range may legitimately read 1..0 (a metered score without a
+    // bar line), which a scroll-bar widget would clamp.
+    struct PlayRangeBar {
+        int Min = 1;
+        int Max = 1;
+        int Value = 1;
+    };
+    PlayRangeBar VScrollStartMess;
+    PlayRangeBar VScrollEndMess;
+    // The bars hold the score's measure range since it was loaded.
+    bool MeasureRangeSet = false;
 };
 
 }  // namespace nuvelo
