@@ -4,6 +4,19 @@
 
 namespace nuvelo {
 
+// Speed bar range.
+inline constexpr int SpeedBarMin = 20;
+inline constexpr int SpeedBarMax = 320;
+// Volume bar range: velocity = VolumeBarMax − value.
+inline constexpr int VolumeBarMin = 0;
+inline constexpr int VolumeBarMax = 90;
+// Transposition bar range; the middle is no transposition.
+inline constexpr int TransposeBarMin = 12;
+inline constexpr int TransposeBarMax = 36;
+
+// Top of the speed knob Image2 on its track Image1, in twips, for a speed.
+constexpr double SpeedKnobTop(int speed) { return (speed - SpeedBarMin) / 300.0 * 1331.0 + 500.0; }
+
 // What the player does to the main window beyond its control values: the
 // score-line labels, the focus, and a notice that the values below changed.
 // The main window implements it; tests record the calls.
@@ -28,6 +41,8 @@ struct PlaybackHost {
     // VScroll3, the speed bar (20..320), and Label4, its caption.
     int SpeedBar = 72;
     QString SpeedCaption;
+    // Top of the speed knob Image2 on its track, in twips (speed 72 at first).
+    double SpeedKnobTop = nuvelo::SpeedKnobTop(72);
     // VolScr, the volume bar (0..90): velocity = 90 − value.
     int VolumeBar = 30;
     // HScroll1, the transposition bar (12..36): the base key of MidiNoteTable;

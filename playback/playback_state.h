@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <limits>
 #include <optional>
 
 namespace nuvelo {
@@ -57,10 +56,15 @@ struct SoundingState {
     double NoteStartTime = 0.0;
     // The next call continues the sounding note instead of striking its key.
     bool TieNext = false;
-    // Where the last wait for a sounding note ended on the clock. A note that
-    // starts within a moment of it is timed from it rather than from "now", so
-    // that the small lateness of each wait does not add up over a playback.
-    double LastDeadline = -std::numeric_limits<double>::infinity();
+    // The last wait for a sounding note: the deadline it waited for, whether
+    // the call reached it in time, and when it woke up. A note that follows on
+    // time is timed from that deadline rather than from when the wait woke up,
+    // so that the small lateness of each wait does not add up over a playback.
+    struct LastWait {
+        double Deadline = 0.0;
+        bool OnTime = false;
+        double WokeAt = 0.0;
+    } LastWait;
 
     // Silence accumulated since the last logged note.
     double RestSeconds = 0.0;
