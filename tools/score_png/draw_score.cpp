@@ -1,53 +1,89 @@
 #include "tools/score_png/draw_score.h"
 
+#include <QFile>
+#include <QFontDatabase>
+
+#include "app/score_file.h"
+#include "edit/edit_state.h"
+#include "glyphs/glyph_output.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/midi_out_recording.h"
+#include "platform/paths.h"
+#include "playback/midi_output.h"
+#include "playback/playback_state.h"
+#include "render/drawing_state.h"
 #include "render/label_layer.h"
+#include "render/prepare_view.h"
+#include "render/render_context.h"
 #include "render/score_picture.h"
+#include "render/view_chrome.h"
 
 namespace nuvelo {
 
-// Until the layout is wired in here, this draws what every view of every
-// score starts with: the picture font at the view's size and the five lines
-// of the first system at the default margins, with the pen marker in edit mode.
+namespace {
+
+// The music font as the program installs it: from the data folder, when the
+// system does not know the face already.
+void LoadMusicFont() {
+    static bool tried = false;
+    if (tried) {
+        return;
+    }
+    tried = true;
+    if (QFontDatabase::families().contains(QString::fromLatin1(MusicFontName))) {
+        return;
+    }
+    const QString file = AppFile(QStringLiteral("ZELF31_.TTF"));
+    if (QFile::exists(file)) {
+        QFontDatabase::addApplicationFont(file);
+    }
+}
+
+void DrawMessage(ScorePicture& picture, const QString& text) {
+    picture.Clear();
+    picture.SetFontName(QStringLiteral("DejaVu Sans"));
+    picture.SetFontSize(12.0);
+    picture.SetCurrentX(300);
+    picture.SetCurrentY(300);
+    picture.Print(text);
+}
+
+}  // namespace
+
+// The score as the program shows it after opening it: the view prepared for
+// the view size and mode, then laid out and drawn by the renderer. Sound goes
+// nowhere (the MIDI output stays closed) and no events run.
 void DrawScoreForPng(const QByteArray& scoreFile, const ScorePngView& view, ScorePicture& picture,
                      LabelLayer& labels) {
-    constexpr double kScreenZoom = 250.0;  // twips per staff unit at scale 1
-    constexpr double kLeftMargin = 3.0;
-    constexpr double kTopMargin = 26.0;
-    constexpr double kLineWidth = 60.0;
-    const double scale = view.fontSizeSetting / 5.0;
-    const auto twips = [&](double units) { return units * kScreenZoom * scale; };
-
-    picture.Clear();
-    picture.SetFontName(QStringLiteral("ZelF31"));
-    picture.SetFontSize(50.0 * scale);
-    for (int line = 0; line < 5; ++line) {
-        const double y = twips(kTopMargin - line);
-        picture.Line(twips(kLeftMargin), y, twips(kLeftMargin + kLineWidth), y);
+    LoadMusicFont();
+    ScoreLoad load = ParseScoreFile(scoreFile);
+    if (!load.Ok()) {
+        DrawMessage(picture, load.Message.isEmpty() ? QStringLiteral("not a score file") : load.Message);
+        return;
     }
-    // The G clef, as the staff start puts it.
-    picture.SetCurrentX(twips(kLeftMargin + 0.5));
-    picture.SetCurrentY(twips(kTopMargin - 5.6));
-    picture.Print(QByteArray("&"));
+    ScoreDocument doc = std::move(load.Document);
+    doc.TextFontName = QStringLiteral("DejaVu Sans");
 
-    picture.SetFontName(QStringLiteral("DejaVu Sans"));
-    picture.SetFontSize(25.0 * scale);
-    picture.SetCurrentX(twips(kLeftMargin));
-    picture.SetCurrentY(twips(4.0));
-    picture.Print(QStringLiteral("%1 bytes, %2 mode, view size %3")
-                      .arg(scoreFile.size())
-                      .arg(view.editMode ? QStringLiteral("edit") : QStringLiteral("view"))
-                      .arg(view.fontSizeSetting));
-
-    if (view.editMode) {
-        ScoreLabel& pen = labels.L(0);
-        pen.SetFontName(QStringLiteral("ZelF31"));
-        pen.SetFontSize(50.0 * scale);
-        pen.SetCaptionCodes(QByteArray("q"));
-        pen.SetForeColor(QColor(255, 0, 0));
-        pen.SetBorderStyle(1);
-        pen.Move(twips(kLeftMargin + 6.0), twips(kTopMargin - 5.55 - 2.0));
-        pen.SetVisible(true);
+    EditState edit;
+    edit.EditorMode = view.editMode ? 1 : 0;
+    DrawingState state;
+    FakeClock clock;
+    RecordingMidiOut port(clock);
+    ScriptedDialogs dialogs;
+    MidiOutput midi(port, dialogs);
+    ScriptedPump pump;
+    PlaybackState playback;
+    playback.Tempo = {60, 60, 60};
+    if (const auto tempo = ReadHeaderTempo(doc)) {
+        playback.Tempo = {tempo->PlayTempo, tempo->ShownTempo, tempo->FileTempo};
     }
+    ViewChrome chrome;
+    chrome.FontSizeSetting = view.fontSizeSetting;
+
+    RenderContext rc(picture, labels, doc, edit, state, midi, pump, playback, chrome);
+    PrepareScoreView(rc);
 }
 
 }  // namespace nuvelo

@@ -1,0 +1,91 @@
+#include "glyphs/accidentals.h"
+
+#include "app/score_document.h"
+#include "glyphs/glyph_output.h"
+#include "render/drawing_state.h"
+#include "render/label_layer.h"
+#include "render/render_context.h"
+#include "render/score_picture.h"
+
+namespace nuvelo {
+
+namespace {
+
+// The glyph of an accidental letter; empty for any other character.
+QByteArray AccidentalGlyph(char letter) {
+    switch (letter) {
+    case 'D': return QByteArray("#");  // sharp
+    case 'B': return QByteArray("b");  // flat
+    case 'N': return QByteArray("n");  // natural
+    case 'S': return QByteArray("<");  // sori
+    case 'K': return QByteArray("!");  // koron
+    default: return {};
+    }
+}
+
+bool IsAccidentalLetter(char c) { return !AccidentalGlyph(c).isEmpty(); }
+
+void DrawAccidentalGlyph(RenderContext& rc, int step, int octave, const QByteArray& glyph) {
+    DrawingState& s = rc.State;
+    const int line = s.ActiveLine;
+    if (glyph.isEmpty()) {
+        // An unknown letter still takes its room, and its cell height drifts.
+        s.GlyphY -= AccidentalCellOffset;
+    } else {
+        s.GlyphY = s.StaffY - StaffHeight(StaffPosition(step, octave)) - AccidentalCellOffset;
+    }
+    if (!InEditView(rc)) {
+        PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, glyph);
+    } else if (line > RhythmLineIndex && LineStart(rc.Doc.ScoreLines[line], 3) == "ALL") {
+        // A key change in edit view: its label is the hit target, its copy on
+        // the picture what stays.
+        PutScoreGlyph(rc, line, s.DrawX, s.GlyphY, glyph);
+        PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, glyph);
+    } else {
+        PutScoreGlyph(rc, line, s.DrawX, s.GlyphY, glyph);
+    }
+}
+
+void DrawTempoMark(RenderContext& rc, int line, const QByteArray& text) {
+    DrawingState& s = rc.State;
+    const QByteArray value = Columns(text, 6, 9);
+    const double smallSize = s.ScreenFontSize / 2.2;
+    s.GlyphY = s.StaffY - 10.5;
+    RecordLinePosition(s, line, s.DrawX, s.GlyphY);
+    ScoreLabel& label = rc.Labels.L(line);
+    label.Move(ToTwips(s, s.DrawX - 1), ToTwips(s, s.GlyphY));
+    label.SetCaptionCodes(value);
+    label.SetFontSize(smallSize);
+    rc.Pic.SetFontSize(smallSize);
+    rc.Pic.SetCurrentX(ToTwips(s, s.DrawX - 2.7));
+    rc.Pic.SetCurrentY(ToTwips(s, s.GlyphY));
+    if (InEditView(rc)) {
+        rc.Pic.Print(QByteArray("q"));  // quarter note; the value stands in the label
+        label.SetVisible(true);
+        label.SetBorderStyle(0);
+    } else if (ReadLenientNumber(value) > 0) {
+        rc.Pic.Print(QByteArray("q ") + value);
+        label.SetVisible(false);
+    }
+    rc.Pic.SetFontSize(s.ScreenFontSize);
+}
+
+}  // namespace
+
+void DrawAccidental(RenderContext& rc, int first, int octave, const QByteArray& text) {
+    DrawingState& s = rc.State;
+    const char letter = text.isEmpty() ? ' ' : text[0];
+    if (IsAccidentalLetter(letter)) {
+        DrawAccidentalGlyph(rc, first, octave, AccidentalGlyph(letter));
+    } else if (text == "REPB1" || text == "REPB2") {
+        // The measure-repeat sign is drawn with the measure-repeat lines; until
+        // then it takes its room only.
+    } else if (text.startsWith("TEMPO")) {
+        DrawTempoMark(rc, first, text);
+    } else {
+        DrawAccidentalGlyph(rc, first, octave, QByteArray());
+    }
+    s.DrawX += 1.5 * s.NoteSpacing;
+}
+
+}  // namespace nuvelo

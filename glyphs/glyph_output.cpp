@@ -1,0 +1,114 @@
+#include "glyphs/glyph_output.h"
+
+#include "app/score_document.h"
+#include "edit/edit_state.h"
+#include "platform/cp1256.h"
+#include "render/drawing_state.h"
+#include "render/label_layer.h"
+#include "render/render_context.h"
+#include "render/score_picture.h"
+
+namespace nuvelo {
+
+int StaffPosition(int step, int octave) { return 7 * octave + step - 24; }
+
+namespace {
+
+enum class GlyphLineKind { Text, Command, FinalCommand, Other };
+
+// Exact case except where noted: "Lv" is a text line, "LV" is not.
+GlyphLineKind KindOf(const QByteArray& line) {
+    const QByteArray start = LineStart(line, 2);
+    if (start == "L-" || start == "L_" || start == "L<" || start == "L>" || start == "L^" || start == "Lv") {
+        return GlyphLineKind::Text;
+    }
+    if (start == "LC" && AsciiUpper(Columns(line, 3, 5)) != "FIN") {
+        return GlyphLineKind::Command;
+    }
+    if (AsciiUpper(LineStart(line, 5)) == "LCFIN") {
+        return GlyphLineKind::FinalCommand;
+    }
+    return GlyphLineKind::Other;
+}
+
+// The measure texts and microphone marks of a score are for edit view only.
+bool HiddenInPlainView(const QByteArray& line) {
+    const QByteArray text = line.mid(2);
+    return text.startsWith("MicOff") || text.startsWith("MicOn") || text.startsWith("Ms=");
+}
+
+void PrintGlyphAt(RenderContext& rc, double x, double y, const QByteArray& glyph) {
+    rc.Pic.SetCurrentX(ToTwips(rc.State, x));
+    rc.Pic.SetCurrentY(ToTwips(rc.State, y));
+    if (!glyph.isEmpty()) {
+        rc.Pic.Print(glyph);
+    }
+}
+
+// Returns whether the glyph is to be emptied (a text or command line).
+bool PutGlyph(RenderContext& rc, int line, double x, double y, const QByteArray& glyph) {
+    if (line < 0 || line > ScoreLineCapacity) {
+        return false;
+    }
+    if (line == 0) {
+        PrintGlyphAt(rc, x, y, glyph);
+        return false;
+    }
+    const QByteArray& text = rc.Doc.ScoreLines[line];
+    ScoreLabel& label = rc.Labels.L(line);
+    const bool editView = InEditView(rc);
+    const double textSize = 0.5 * rc.State.TextSizeFactor * rc.Pic.FontSize();
+    bool emptied = false;
+    switch (KindOf(text)) {
+    case GlyphLineKind::Text:
+    case GlyphLineKind::Command: {
+        const bool command = KindOf(text) == GlyphLineKind::Command;
+        label.SetFontName(rc.Doc.TextFontName);
+        label.SetFontSize(textSize);
+        label.SetCaption(command ? QStringLiteral("C") : DecodeCp1256(text.mid(2)));
+        emptied = true;
+        break;
+    }
+    case GlyphLineKind::FinalCommand:
+        label.SetFontName(rc.Doc.TextFontName);
+        label.SetFontSize(textSize);
+        label.SetCaption(editView ? QStringLiteral("C") : QString());
+        break;
+    case GlyphLineKind::Other:
+        label.SetFontName(QString::fromLatin1(MusicFontName));
+        label.SetCaptionCodes(glyph);
+        label.SetFontSize(rc.Pic.FontSize());
+        break;
+    }
+    const double left = ToTwips(rc.State, x);
+    const double top = ToTwips(rc.State, y);
+    label.Move(left, top);
+    if (editView) {
+        label.SetVisible(true);
+        label.SetBorderStyle(0);
+        return emptied;
+    }
+    if (HiddenInPlainView(text)) {
+        rc.Pic.SetCurrentX(left);
+        rc.Pic.SetCurrentY(top);
+        label.SetVisible(false);
+        return emptied;
+    }
+    label.SetVisible(true);
+    PrintGlyphAt(rc, x, y, emptied ? QByteArray() : glyph);
+    return emptied;
+}
+
+}  // namespace
+
+void PutScoreGlyph(RenderContext& rc, int line, double x, double y, QByteArray& glyph) {
+    if (PutGlyph(rc, line, x, y, glyph)) {
+        glyph.clear();
+    }
+}
+
+void PutScoreGlyph(RenderContext& rc, int line, double x, double y, const QByteArray& glyph) {
+    PutGlyph(rc, line, x, y, glyph);
+}
+
+}  // namespace nuvelo

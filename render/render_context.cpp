@@ -1,0 +1,9 @@
+#include "render/render_context.h"
+
+#include "edit/edit_state.h"
+
+namespace nuvelo {
+
+bool InEditView(const RenderContext& rc) { return rc.Edit.EditorMode == 1; }
+
+}  // namespace nuvelo
