@@ -241,13 +241,16 @@ void SetNormalWindowPlace(Application& app) {
            static_cast<int>(std::lround(TwipsToPixels(kNormalTop, dpi))));
 }
 
-void ShowWindowAndSetUpChannels(Application& app) {
+void ClearTransportAndHideToolPane(Application& app) {
     Form1& f = app.Form();
     f.MMControl1.playAvailable = false;
     f.MMControl1.pauseAvailable = false;
     f.MMControl1.stopAvailable = false;
     f.ComPic->hide();
-    f.showMaximized();
+}
+
+void ShowWindowAndSetUpChannels(Application& app) {
+    app.Form().showMaximized();
     app.Midi.SendChannelSetup(CurrentProgram(app.Playback.Instruments));
 }
 
@@ -307,6 +310,9 @@ void SetLayoutDefaults(Application& app) {
     app.ScoreView.LeftMargin = kDefaultLeftMargin;
     app.ScoreView.RightMargin = kDefaultRightMargin;
     app.ScoreView.TopMargin = kDefaultTopMargin;
+}
+
+void PlaceLogoPicture(Application& app) {
     Form1& f = app.Form();
     PlaceOverWholeWindow(f, f.ImgLogo);
 }
@@ -363,12 +369,14 @@ StartupOutcome RunStartup(Application& app) {
     OpenMidiAgainWhenClosed(app);
     app.LoopCalibration = ReadLoopCalibration(app.AppFolderPath + "/" + QString::fromLatin1(CalibrationFileName));
     SetNormalWindowPlace(app);
+    ClearTransportAndHideToolPane(app);
     ShowWindowAndSetUpChannels(app);
     PlayMelodyOverTitlePicture(app);
     ShowToolPane(app);
     app.Playback.Tempo.PlayTempo = 0;
     SetClockLabel(app);
     SetLayoutDefaults(app);
+    PlaceLogoPicture(app);
     return StartupOutcome::Running;
 }
 
