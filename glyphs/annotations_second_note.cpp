@@ -50,7 +50,7 @@ void DrawSecondNote(RenderContext& rc, const AnnotatedNote& note, int n, bool wi
         // In edit view the label keeps showing the written note at its height.
         PutScoreGlyph(rc, s.ActiveLine, x + 0.2, editView ? HeadCellY(s, note.position) : secondY, glyph);
         if (editView) {
-            PutScoreGlyph(rc, 0, x + 0.2, secondY, static_cast<const QByteArray&>(glyph));
+            PutScoreGlyph(rc, 0, x + 0.2, secondY, glyph);
         }
         s.GlyphY = secondY;
         DrawSecondNoteLedgerLines(rc, second);
