@@ -3,7 +3,8 @@
 # Test names are known only once ctest has listed each test program, so the
 # label is set by a script that ctest reads after the discovered tests.
 set(NUVELO_AUDIO_TESTS
-    MidiRenderPitchTest.KoronAndSoriChannelsSoundAQuarterToneAway)
+    MidiRenderPitchTest.KoronAndSoriChannelsSoundAQuarterToneAway
+    ScorePlayerAudioTest.AScorePlaysItsQuarterTonesInTimeAndEndsSilent)
 
 set(audio_label_script ${CMAKE_BINARY_DIR}/audio_test_labels.cmake)
 file(WRITE ${audio_label_script} "")

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <array>
 
@@ -17,6 +18,14 @@ inline constexpr int TransposeBarMax = 36;
 // Top of the speed knob Image2 on its track Image1, in twips, for a speed.
 constexpr double SpeedKnobTop(int speed) { return (speed - SpeedBarMin) / 300.0 * 1331.0 + 500.0; }
 
+// The scroll bar PicScroll of the score picture, as the player reads it.
+struct ScrollBarState {
+    int Minimum = 0;
+    int Maximum = 0;
+    int Value = 0;
+    int SmallChange = 1;
+};
+
 // What the player does to the main window beyond its control values: the
 // score-line labels, the focus, and a notice that the values below changed.
 // The main window implements it; tests record the calls.
@@ -31,6 +40,18 @@ public:
     virtual void FocusScorePicture() = 0;
     // One or more values of the PlaybackHost changed: show them.
     virtual void ControlsChanged() = 0;
+
+    // ---- What the score player asks of the window; by default nothing ----
+    // Shows the main window (restored when it was minimised).
+    virtual void ShowMainWindow() {}
+    // The text of the raw-text box RCDTxt as score-line bytes: in edit mode
+    // the element under the cursor plays as the box shows it.
+    virtual QByteArray RawTextBoxLine() const { return {}; }
+    // Top of the score picture in the window, twips; negative when scrolled down.
+    virtual double PictureTop() const { return 0.0; }
+    virtual ScrollBarState PicScroll() const { return {}; }
+    // Sets PicScroll's value; its change handler moves the picture to match.
+    virtual void SetPicScrollValue(int /*value*/) {}
 };
 
 // The main window's sound controls as the player reads and writes them. The
@@ -56,6 +77,25 @@ struct PlaybackHost {
     bool PlayWavEnabled = false;
     // PedalCh: the sustain pedal is held while its border is not 0.
     int PedalBorder = 0;
+    // ZarbAval: a count-in precedes the playback while its border is not 0.
+    int CountInBorder = 0;
+    // ChLoop: loop playback while its border is 1.
+    int LoopBorder = 0;
+
+    // The transport images PlayCmd, PauseCmd and StopCmd: enabled, and the
+    // border that marks the one pressed last.
+    struct TransportImage {
+        bool Enabled = false;
+        int Border = 0;
+    };
+    TransportImage PlayCmd;
+    TransportImage PauseCmd;
+    TransportImage StopCmd;
+    // The flags of the hidden transport holder MMControl1, which action is
+    // available: stopped (play), playing (pause, stop), paused (play, stop).
+    bool PlayEnabled = false;
+    bool PauseEnabled = false;
+    bool StopEnabled = false;
 
     PlaybackView* View = nullptr;  // not owned; null shows nothing
 

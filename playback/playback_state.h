@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace nuvelo {
 
@@ -10,6 +12,14 @@ struct TransportState {
     bool IsPlaying = false;
     bool IsPaused = false;
     bool StopRequested = false;
+    // A playback is running: from the entry of PlayScore until it has returned.
+    // Play is refused while it is set; IsPlaying does not serve, since the
+    // keyboard stop and every view preparation clear it while the player runs on.
+    bool PlayerActive = false;
+    // What must wait until the running playback has unwound (Open, New,
+    // import, exit, a change of the score lines); run in order right after
+    // PlayScore returns.
+    std::vector<std::function<void()>> AfterPlayback;
 };
 
 // Tempos in quarter notes per minute. A note lasts duration × 60 / (PlayTempo × 8)
@@ -101,6 +111,18 @@ struct PlayerState {
     // octave up; only exactly half or double the reference shifts.
     int OctaveShiftRef = 32;
     int OctaveShiftState = 32;
+
+    // 32nds counted in the current measure; 0 at a bar line.
+    int MeasurePos = 0;
+    // Number of the measure the walk is in, from 1.
+    int PlayMeasureNumber = 1;
+    // The current line lies in the range of measures to be sounded.
+    bool InPlayRange = false;
+    // Index of the last line to be played: the last line, or the selection's.
+    int PlayEndIndex = 0;
+    // Where the played-along recording stood when the last playback ended, in
+    // ms (ElapsedSeconds holds the same right after it, until a render resets it).
+    int LastRecordingPositionMs = 0;
 };
 
 // Everything the player keeps between calls, grouped by owner. The application
