@@ -882,6 +882,51 @@ TEST(LayoutPasses, MeasureLabelsAfterTheScoreShrinksAndGrows) {
     EXPECT_TRUE(rig.labels.MeasLabel(5).Visible());
 }
 
+// The renderer with its own note procedures: a score of quarter notes breaks,
+// justifies and numbers its measures exactly as the walk above lays it out.
+TEST(LayoutPasses, RendererBreaksAndJustifiesAsTheWalk) {
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit" : "view");
+        RenderRig rendered;
+        rendered.SetEditMode(edit);
+        SetRepeatedScore(rendered, "RHYTM4/4", "14  8", 4 * 40 + 1);
+        RenderScore(rendered.rc);
+        const DrawingState& r = rendered.state;
+        EXPECT_EQ(r.MeasureNo, 40);
+        EXPECT_GE(r.SystemNo, 5);
+
+        RenderRig walked;
+        walked.SetEditMode(edit);
+        SetRepeatedScore(walked, "RHYTM4/4", "14  8", 4 * 40 + 1);
+        walked.state.LineWidth = r.LineWidth;
+        LayoutWalk(walked).Render();
+
+        const auto bars = Bars(rendered);
+        const auto expected = Bars(walked);
+        ASSERT_EQ(bars.size(), expected.size());
+        for (size_t b = 0; b < bars.size(); ++b) {
+            EXPECT_NEAR(bars[b].x, expected[b].x, kTol) << "bar " << b;
+            EXPECT_NEAR(bars[b].staffY, expected[b].staffY, kTol) << "bar " << b;
+        }
+        EXPECT_EQ(r.SystemNo, walked.state.SystemNo);
+        for (int n = 0; n < DrawingState::SystemFillSize; ++n) {
+            EXPECT_NEAR(r.SystemFill[n], walked.state.SystemFill[n], 1e-9) << n;
+        }
+        for (int n = 2; n <= 41; ++n) {
+            const ScoreLabel& label = rendered.labels.MeasLabel(n);
+            EXPECT_EQ(label.Caption(), QString::number(n));
+            EXPECT_TRUE(label.Visible()) << n;
+            EXPECT_NEAR(label.Left(), walked.labels.MeasLabel(n).Left(), 1e-6) << n;
+            EXPECT_NEAR(label.Top(), walked.labels.MeasLabel(n).Top(), 1e-6) << n;
+        }
+        // The justified pass judges each bar again: its systems may end
+        // short of the edge, but no bar passes it.
+        for (const Bar& bar : bars) {
+            EXPECT_LE(bar.x, r.LineWidth + kTol);
+        }
+    }
+}
+
 // ---- Key-change mark and cursor fill ----
 
 TEST(EndMeasure, KeyChangeAfterTheBarThickensIt) {
