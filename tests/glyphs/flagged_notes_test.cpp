@@ -41,6 +41,9 @@ void Prepare(RenderRig& rig, bool edit, double k = 1) {
 
 void Draw(RenderRig& rig, const Note& n) {
     ++rig.state.ActiveLine;
+    // As the renderer does before every element: the previous annotation's
+    // layer would turn this note's dot into a staccato dot.
+    rig.state.DxfLayer = "2";
     switch (n.fam) {
     case Eighth: DrawEighthNote(rig.rc, n.step, n.octave, n.text); break;
     case Sixteenth: DrawSixteenthNote(rig.rc, n.step, n.octave, n.text); break;
