@@ -1,14 +1,422 @@
 #include "render/measures.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include "app/score_document.h"
+#include "edit/edit_state.h"
+#include "glyphs/glyph_output.h"
+#include "platform/legacy_color.h"
+#include "playback/playback_state.h"
+#include "render/drawing_state.h"
+#include "render/label_layer.h"
 #include "render/render_context.h"
+#include "render/render_score.h"
+#include "render/score_picture.h"
+#include "render/staff_start.h"
+#include "render/view_chrome.h"
 
 namespace nuvelo {
 
-// Bar lines, measure numbers and system breaks are made here; until then a
-// score is laid out as one system without bar lines.
+namespace {
 
-void MeasureStep(RenderContext& /*rc*/) {}
+// Measure numbers are blue (0x00BBGGRR).
+constexpr std::uint32_t MeasureNumberColour = 0xFF0000;
 
-void EndMeasure(RenderContext& /*rc*/, int& /*number*/, std::uint32_t /*colour*/) {}
+// Music-font glyphs hung on bar lines; each cell spans the staff from 5.5
+// above its bottom line.
+constexpr char RepeatStartGlyph[] = "]";
+constexpr char RepeatEndGlyph[] = "}";
+constexpr char FinalBarGlyph[] = "[";
+constexpr double BarGlyphCellOffset = 5.5;
+// Measure numbers stand 2.5 units above the top staff line.
+constexpr double MeasureNumberOffset = 6.5;
+
+// A line by index; past the table an empty line, whose columns read blank.
+QByteArray LineAt(const ScoreDocument& doc, int index) {
+    return ScoreLineArray::IsValidIndex(index) ? doc.ScoreLines[index] : QByteArray();
+}
+
+// The line's first bytes as written, blanks past its end: a bare "L" begins "L  ".
+bool Begins(QByteArrayView line, QByteArrayView start) {
+    return Columns(line, 1, static_cast<int>(start.size())) == start;
+}
+
+bool BeginsAnyCase(QByteArrayView line, QByteArrayView start) {
+    return AsciiUpper(Columns(line, 1, static_cast<int>(start.size()))) == start;
+}
+
+// The score ends with a final-bar line ("FIN", or the command "LCFIN").
+bool IsFinalLine(QByteArrayView line) { return BeginsAnyCase(line, "FIN") || BeginsAnyCase(line, "LCFIN"); }
+
+// A key change of steps 1..7 follows the bar.
+bool IsKeyChange(QByteArrayView line) {
+    if (!Begins(line, "ALL")) {
+        return false;
+    }
+    const double step = ReadLenientNumber(Columns(line, 4, 4));
+    return step >= 1 && step <= 7;
+}
+
+bool IsMeasuringPass(const DrawingState& s) { return s.RenderPass == 1; }
+
+// Where a measure ends: DrawX, and the width of the measure it closed.
+void MoveLastBar(DrawingState& s) {
+    s.LastStepWidth = s.DrawX - s.LastBarX;
+    s.LastBarX = s.DrawX;
+}
+
+// The current system's fill ratio for the justified pass. Systems beyond the
+// table, and a width of 0 or less, record nothing.
+void RecordSystemFill(DrawingState& s) {
+    const int index = s.SystemNo - 1;
+    if (index < 0 || index >= DrawingState::SystemFillSize || s.LineWidth <= 0) {
+        return;
+    }
+    s.SystemFill[index] = s.DrawX / s.LineWidth;
+}
+
+void DrawBarLine(RenderContext& rc, double x, std::uint32_t colour) {
+    const DrawingState& s = rc.State;
+    rc.Pic.Line(ToTwips(s, x), ToTwips(s, s.StaffY), ToTwips(s, x), ToTwips(s, s.StaffY - 4), LegacyColor(colour));
+}
+
+// Three strokes just left of the bar line thicken it before a key change.
+void DrawKeyChangeMark(RenderContext& rc) {
+    const DrawingState& s = rc.State;
+    for (const double offset : {0.1, 0.2, 0.3}) {
+        const double x = ToTwips(s, s.DrawX - offset);
+        rc.Pic.Line(x, ToTwips(s, s.StaffY), x, ToTwips(s, s.StaffY - 4));
+    }
+}
+
+// A bar line with the final-bar glyph 0.3 to its right, pulled back from the
+// right edge so that the glyph stays on the staff.
+void DrawFinalBar(RenderContext& rc, int glyphLine, std::uint32_t colour) {
+    DrawingState& s = rc.State;
+    if (s.DrawX >= s.LineWidth) {
+        s.DrawX = s.LineWidth - 0.9;
+    }
+    DrawBarLine(rc, s.DrawX, colour);
+    s.DrawX += 0.3;
+    PutScoreGlyph(rc, glyphLine, s.DrawX, s.StaffY - BarGlyphCellOffset, FinalBarGlyph);
+}
+
+void DrawRepeatEnd(RenderContext& rc, int repeatLine) {
+    DrawingState& s = rc.State;
+    s.DrawX -= 1.2;
+    PutScoreGlyph(rc, repeatLine, s.DrawX, s.StaffY - BarGlyphCellOffset, RepeatEndGlyph);
+}
+
+// ---- Measure numbers ----
+
+// MeasLabel(n), set up with its number; shown unless the bar closes the last line.
+ScoreLabel& PrepareMeasureLabel(RenderContext& rc, int n) {
+    const DrawingState& s = rc.State;
+    ScoreLabel& label = rc.Labels.CreateMeasLabel(n);
+    label.SetFontSize(s.ScreenFontSize / 1.8 * s.MeasNoSizeFactor);
+    label.SetCaption(QString::number(n));
+    label.SetForeColor(LegacyColor(MeasureNumberColour));
+    if (s.ActiveLine < rc.Doc.ScoreLineCount) {
+        label.SetVisible(true);
+    }
+    return label;
+}
+
+// Centred over the bar line at DrawX.
+void PlaceLabelAtBar(RenderContext& rc, ScoreLabel& label) {
+    const DrawingState& s = rc.State;
+    label.Move(ToTwips(s, s.DrawX) - label.Width() / 2, ToTwips(s, s.StaffY - MeasureNumberOffset));
+}
+
+// Over the first element of the system just begun.
+void PlaceLabelAtSystemStart(RenderContext& rc, ScoreLabel& label) {
+    const DrawingState& s = rc.State;
+    label.Move(ToTwips(s, s.SystemStartX + 3 * s.NoteSpacing), ToTwips(s, s.StaffY - MeasureNumberOffset));
+}
+
+enum class MaximaRaise { ByOne, ToNumberPlusOne };
+
+// Plain view shows numbers inside the play range. Edit view shows every
+// number and widens the play range so that it can reach the new measure.
+void ApplyVisibilityRule(RenderContext& rc, ScoreLabel& label, int number, MaximaRaise raise) {
+    ViewChrome& chrome = rc.Chrome;
+    if (!InEditView(rc)) {
+        // Until the play range is set for this score, its bars still hold the
+        // previous score's measure count, which says nothing about this one.
+        if (number < chrome.VScrollEndMess.Max || !chrome.MeasureRangeSet) {
+            label.SetVisible(true);
+        }
+        return;
+    }
+    label.SetVisible(true);
+    if (number >= chrome.VScrollEndMess.Max) {
+        if (raise == MaximaRaise::ByOne) {
+            chrome.VScrollEndMess.Max += 1;
+            chrome.VScrollStartMess.Max += 1;
+        } else {
+            chrome.VScrollEndMess.Max = number + 1;
+            chrome.VScrollStartMess.Max = number + 1;
+        }
+    }
+}
+
+// ---- System breaks ----
+
+// The system goes on after the bar at DrawX when the bar plus a tenth of its
+// measure, and the previous bar plus the measure before it, both fit at
+// natural width (hence the division by k), and the bar itself leaves a unit.
+bool SystemGoesOn(const DrawingState& s) {
+    const double k = s.NoteSpacing;
+    const double w = s.WrapFraction * s.LineWidth;
+    return (s.DrawX + 0.1 * (s.DrawX - s.LastBarX)) / k < w && (s.LastBarX + s.LastStepWidth) / k < w &&
+           s.DrawX + 1 < w;
+}
+
+// A new system after a bar line; returns where the next element goes. The
+// staff start comes first so that the first element lands after the new
+// system's own clef and key signature (a moved margin or a key change may
+// have shifted them); k stays the finished system's for the rest of this line.
+float StartSystemAfterBar(RenderContext& rc, bool drawStaffStart) {
+    StartNewSystem(rc, drawStaffStart);
+    const DrawingState& s = rc.State;
+    return static_cast<float>(s.SystemStartX + 4 * s.NoteSpacing);
+}
+
+// The number's label moves along to the new system.
+float BreakAfterNumberedBar(RenderContext& rc, ScoreLabel& label, int number) {
+    const float resume = StartSystemAfterBar(rc, true);
+    PlaceLabelAtSystemStart(rc, label);
+    rc.State.DrawX += 0.2 * rc.State.NoteSpacing;
+    ApplyVisibilityRule(rc, label, number, MaximaRaise::ByOne);
+    return resume;
+}
+
+// Steps of a numbered bar: the number advances, its label is placed, and the
+// system may end here. Returns where the next element goes.
+float NumberMeasureAndBreak(RenderContext& rc, int& number, const QByteArray& lineA, bool repeatEndBeforeBreak,
+                            float resume) {
+    DrawingState& s = rc.State;
+    const int count = rc.Doc.ScoreLineCount;
+    const int repeatLine = s.ActiveLine + 1;
+    number += 1;
+    // The label names the measure that begins after this bar.
+    ScoreLabel& label = PrepareMeasureLabel(rc, number + 1);
+
+    if (SystemGoesOn(s)) {
+        PlaceLabelAtBar(rc, label);
+        s.DrawX += 0.2 * s.NoteSpacing;
+        ApplyVisibilityRule(rc, label, number, MaximaRaise::ByOne);
+        if (Begins(lineA, "L  ") || repeatEndBeforeBreak) {
+            // A forced break: the system ends here although the measure fits.
+            if (repeatEndBeforeBreak) {
+                DrawRepeatEnd(rc, repeatLine);
+            }
+            resume = BreakAfterNumberedBar(rc, label, number);
+        }
+        return resume;
+    }
+    if (s.ActiveLine < count - 1) {
+        if (repeatEndBeforeBreak) {
+            DrawRepeatEnd(rc, repeatLine);
+        }
+        resume = BreakAfterNumberedBar(rc, label, number);
+        s.LastBarX = 0;
+        s.LastStepWidth = 0;
+        return resume;
+    }
+    if (s.ActiveLine == count - 1) {
+        // The bar closes the second-to-last line: its number stays at the bar
+        // while there is room for it. A final "LCFIN" line in plain view needs
+        // no staff of its own.
+        const bool atBar = s.DrawX + 0.5 < s.LineWidth;
+        if (atBar) {
+            PlaceLabelAtBar(rc, label);
+        }
+        const bool drawStaffStart =
+            InEditView(rc) || !BeginsAnyCase(LineAt(rc.Doc, count), "LCFIN");
+        resume = StartSystemAfterBar(rc, drawStaffStart);
+        if (!atBar) {
+            PlaceLabelAtSystemStart(rc, label);
+        }
+        s.DrawX += 0.2 * s.NoteSpacing;
+        ApplyVisibilityRule(rc, label, number, MaximaRaise::ToNumberPlusOne);
+        s.LastBarX = 0;
+        s.LastStepWidth = 0;
+    }
+    // No break after the last line.
+    return resume;
+}
+
+// ---- The measure step's branches ----
+
+// The bar is left without number when a measure-repeat line follows, which
+// closes that measure with its own numbered bar.
+bool IsBeforeMeasureRepeat(const RenderContext& rc) {
+    const int i = rc.State.ActiveLine;
+    const QByteArray next = LineAt(rc.Doc, i + 1);
+    const QByteArray next1 = UpperTrimmed(next);
+    const QByteArray next2 = UpperTrimmed(LineAt(rc.Doc, i + 2));
+    return next1 == "REPB1" || next1 == "REPB2" || next2 == "REPB1" ||
+           (next2 == "REPB2" && ReadLenientNumber(Columns(next, 3, 5)) < rc.State.MeasureLength);
+}
+
+void BarLineStep(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    const bool measuring = IsMeasuringPass(s);
+    const double gap = (measuring ? 1.8 : 2.0) * s.NoteSpacing;
+    s.DrawX += gap;
+    if (!measuring && s.LineWidth > 0) {
+        // A bar in the last tenth of the line goes to the right edge.
+        const double ratio = s.DrawX / s.LineWidth;
+        if (ratio >= 0.9 && ratio <= 1) {
+            s.DrawX = s.LineWidth;
+        }
+    }
+    const std::uint32_t colour = s.MeasureFill > s.MeasureLength ? BarLineOverfull : BarLineBlack;
+    if (IsBeforeMeasureRepeat(rc)) {
+        int unnumbered = s.MeasureNo == 0 ? -1 : -s.MeasureNo;
+        EndMeasure(rc, unnumbered, colour);
+    } else {
+        EndMeasure(rc, s.MeasureNo, colour);
+    }
+    AddMeasureTime(rc);
+    s.DrawX += gap;
+    MoveLastBar(s);
+}
+
+// Free rhythm breaks between beam groups only, when four more steps as wide
+// as the last would reach the edge.
+void FreeRhythmBreak(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    const char beamMark = Column(s.LineBuf, 7);
+    if ((beamMark == 'c' || beamMark == ' ') && s.DrawX + 4 * (s.DrawX - s.LastBarX) >= s.LineWidth) {
+        // The measuring pass records no ratio at these breaks, so the new
+        // system keeps natural spacing in both passes.
+        s.NoteSpacing = 1;
+        s.GlyphY = 0;
+        StartNewSystem(rc);
+    }
+    MoveLastBar(s);
+}
+
+// A last system running past the width without a closing bar is measured at
+// its second-to-last line.
+void RecordOverrunBeforeLastLine(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    if (IsMeasuringPass(s) && s.ActiveLine == rc.Doc.ScoreLineCount - 1 && s.DrawX > s.LineWidth) {
+        RecordSystemFill(s);
+    }
+}
+
+// Edit view ends a system once its elements come near 0.9 of the width,
+// bar line or not.
+void EditModeBreak(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    if (s.DrawX + 0.2 * (s.DrawX - s.LastBarX) >= s.WrapFraction * s.LineWidth) {
+        s.NoteSpacing = 1;
+        s.GlyphY = 0;
+        StartNewSystem(rc);
+    }
+}
+
+}  // namespace
+
+void AddMeasureTime(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    const double tempo = rc.Playback.Tempo.ShownTempo;
+    // Without a speed (a header tempo of 0 or below) no time can be counted.
+    if (tempo > 0) {
+        s.ElapsedSeconds += s.MeasureFill / 8 * 60 / tempo;
+    }
+    // What an overfull measure holds beyond its length is dropped.
+    s.MeasureFill = 0;
+}
+
+void MeasureStep(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    const double k = s.NoteSpacing;
+    const QByteArray trimmed = UpperTrimmed(s.LineBuf);
+    const bool repeatLine = trimmed == "REP}" || trimmed == "REP{";
+    // Lines that count no time still tell the key handler the fill at the cursor.
+    if (s.ActiveLine == rc.Edit.CursorIndex && (repeatLine || ClassifyLine(s.LineBuf) != LineKind::Element)) {
+        s.CursorMeasureFill = s.MeasureFill;
+    }
+    if (trimmed == "REP}") {
+        // Its sign hangs on the bar line before it.
+        s.DrawX += 0.4 * k;
+        MoveLastBar(s);
+        return;
+    }
+    if (trimmed == "REP{") {
+        PutScoreGlyph(rc, s.ActiveLine, s.DrawX - 0.2 * k - 2, s.StaffY - BarGlyphCellOffset, RepeatStartGlyph);
+        s.DrawX += 2 * k;
+        MoveLastBar(s);
+        return;
+    }
+    if (s.MeasureLength > 0 && s.MeasureFill >= s.MeasureLength) {
+        BarLineStep(rc);
+    } else if (s.MeasureLength == 0) {
+        FreeRhythmBreak(rc);
+    } else if (s.MeasureLength > 0) {
+        RecordOverrunBeforeLastLine(rc);
+    }
+    if (InEditView(rc)) {
+        EditModeBreak(rc);
+    }
+}
+
+void EndMeasure(RenderContext& rc, int& number, std::uint32_t colour) {
+    DrawingState& s = rc.State;
+    const ScoreDocument& doc = rc.Doc;
+    const int count = doc.ScoreLineCount;
+    const int lineAfter = s.ActiveLine + 1;
+    const QByteArray lineA = LineAt(doc, lineAfter);
+    const QByteArray lineB = LineAt(doc, s.ActiveLine + 2);
+    // Where the next element goes, kept in single precision as the layout
+    // always has; the moves below only place this bar's signs.
+    float resume = static_cast<float>(s.DrawX);
+
+    if (IsMeasuringPass(s)) {
+        // Each bar overwrites it: the system ends up with its last bar's ratio.
+        RecordSystemFill(s);
+    }
+    if (IsKeyChange(lineA)) {
+        DrawKeyChangeMark(rc);
+    }
+    if (s.ActiveLine == count - 1 && IsFinalLine(LineAt(doc, count))) {
+        DrawFinalBar(rc, lineAfter, colour);
+    }
+    if (s.ActiveLine == count) {
+        // The bar closes the score. Its glyph belongs to no line: a label past
+        // the last line would take clicks and edits that the next render wipes.
+        DrawFinalBar(rc, 0, colour);
+    } else {
+        if (s.DrawX > s.LineWidth) {
+            s.DrawX = s.LineWidth;
+        }
+        DrawBarLine(rc, s.DrawX, colour);
+    }
+    // Before a forced break after "REP}" the sign waits for the break paths,
+    // which test the break the same way, so it is drawn exactly once.
+    const bool repeatEnd = Begins(lineA, "REP}");
+    const bool repeatEndBeforeBreak = repeatEnd && Begins(lineB, "L   ");
+    if (repeatEnd && !repeatEndBeforeBreak) {
+        DrawRepeatEnd(rc, lineAfter);
+    }
+    if (number >= 0) {
+        resume = NumberMeasureAndBreak(rc, number, lineA, repeatEndBeforeBreak, resume);
+    }
+    s.DrawX = resume;
+}
+
+void StartNewSystem(RenderContext& rc, bool drawStaffStart) {
+    DrawingState& s = rc.State;
+    s.StaffY += s.SystemSpacing;
+    if (drawStaffStart) {
+        DrawStaffStartAtUnitSpacing(rc);
+    }
+    s.SystemNo += 1;
+}
 
 }  // namespace nuvelo

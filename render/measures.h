@@ -11,13 +11,26 @@ inline constexpr std::uint32_t BarLineOverfull = 255;  // red
 
 // The measure step of every line but END: the repeat lines "REP}" and "REP{",
 // the bar line when the measure is full, the free-rhythm break, the fill
-// record of the second-to-last line and the edit-mode break.
+// record of the second-to-last line and the edit-mode break. A cursor line
+// that counted no time (forced break, text, command and repeat lines) records
+// CursorMeasureFill here.
 void MeasureStep(RenderContext& rc);
 
 // One bar line at DrawX in `colour` with what hangs on it (final bar, repeat
 // end, key-change mark, measure number) and the system-break decision. A
 // numbered bar line advances `number`; a negative one draws neither number
-// nor break.
+// nor break. DrawX ends where the next element goes: just after the bar, or
+// at the start of the new system when the measure ended one.
 void EndMeasure(RenderContext& rc, int& number, std::uint32_t colour);
+
+// Closes the measure's time: MeasureFill's 32nds at the shown tempo added to
+// ElapsedSeconds (nothing without a tempo above 0), then MeasureFill = 0.
+void AddMeasureTime(RenderContext& rc);
+
+// Moves the layout down to a new staff system: StaffY one SystemSpacing
+// lower, the system's staff start (staff lines, clef, key signature, drawn
+// with k = 1; left out when `drawStaffStart` is false) and SystemNo + 1. k is
+// left as it was. With the staff start, DrawX stands at SystemStartX + 5.
+void StartNewSystem(RenderContext& rc, bool drawStaffStart = true);
 
 }  // namespace nuvelo

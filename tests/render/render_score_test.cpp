@@ -309,8 +309,9 @@ TEST(RenderScore, SmallScoreIsOneSystemInBothViews) {
         RenderScore(rig.rc);
 
         EXPECT_EQ(rig.state.SystemNo, 1);
-        // Five staff lines and three ledger lines above each of the four notes.
-        EXPECT_EQ(rig.pic.Lines().size(), 5u + 4 * 3);
+        // Five staff lines, three ledger lines above each of the four notes,
+        // and the bar line after the third.
+        EXPECT_EQ(rig.pic.Lines().size(), 5u + 4 * 3 + 1);
         EXPECT_EQ(rig.Printed("?").size(), 1u);
         EXPECT_NEAR(rig.Units(rig.Printed("?")[0].y), 26 + 2.13, kTol);
         // Key signature: koron on Mi (h 3.5), flat on Si (h 2), in step order.
