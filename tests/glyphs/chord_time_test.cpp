@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "glyphs/chord_symbols.h"
 #include "glyphs/time_signatures.h"
 #include "support/render_rig.h"
 
@@ -9,6 +10,67 @@ namespace {
 using test::RenderRig;
 
 constexpr double kTol = 1e-4;
+
+TEST(DrawChordSymbol, CodesInAndOutOfTheNameTables) {
+    struct Case {
+        int root, type;  // character codes of columns 10 and 11
+        const char* text;  // nullptr: nothing printed
+    };
+    const Case cases[] = {
+        {'B', 'I', "C 7"},
+        {'Y', 'B', "Bb m"},
+        {'L', 'L', "A# m(maj7)"},
+        {'Z', 'M', "B dim7"},
+        {'C', 'K', "C# maj7"},
+        {'P', 'E', "Db sus2"},
+        {'N', 'A', "  M"},  // the flat list's blank root; the type still shows
+        {'B', '@', "C "},   // type 64 is the empty name
+        // No chord: a single blank.
+        {'M', 'I', " "},
+        {'M', 'N', " "},
+        {'A', 'B', " "},
+        {'0', 'B', " "},
+        {'B', ' ', " "},
+        {'a', ' ', " "},
+        {0xE1, ' ', " "},
+        // Beyond the tables.
+        {'a', 'A', nullptr},
+        {'[', 'A', nullptr},
+        {'B', 'N', nullptr},
+        {'B', 'a', nullptr},
+        {0xE1, 'A', nullptr},
+    };
+    for (const auto& c : cases) {
+        for (bool edit : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.root) + "/" + std::to_string(c.type) + " edit " + std::to_string(edit));
+            RenderRig rig;
+            rig.SetEditMode(edit);
+            rig.state.DrawX = 12;
+            rig.state.GlyphY = 30;
+            rig.pic.SetFontName(QStringLiteral("Arial"));
+            rig.pic.SetFontSize(11);
+            DrawChordSymbol(rig.rc, 14.5, 33, c.root, c.type);
+
+            const auto texts = rig.pic.Texts();
+            if (c.text == nullptr) {
+                EXPECT_TRUE(texts.empty());
+                EXPECT_EQ(rig.pic.FontName(), QStringLiteral("Arial"));
+                EXPECT_EQ(rig.pic.FontSize(), 11);
+            } else {
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(texts[0].text, QString::fromLatin1(c.text));
+                EXPECT_EQ(texts[0].font.name, QStringLiteral("DejaVu Sans"));
+                EXPECT_EQ(texts[0].font.size, 15);
+                EXPECT_NEAR(rig.Units(texts[0].x), 14.5, kTol);
+                EXPECT_NEAR(rig.Units(texts[0].y), 33, kTol);
+                EXPECT_EQ(rig.pic.FontName(), QStringLiteral("ZelF31"));
+                EXPECT_EQ(rig.pic.FontSize(), 30);
+            }
+            EXPECT_EQ(rig.state.DrawX, 12);
+            EXPECT_EQ(rig.state.GlyphY, 30);
+        }
+    }
+}
 
 TEST(DrawTimeSignature, DrawnOrRefusedByView) {
     struct Case {
