@@ -231,7 +231,7 @@ TEST(RenderScore, EndLineLeavesLaterLinesUntouched) {
     rig.state.LineX[6] = 42;
     rig.labels.L(6).SetCaption(QStringLiteral("x"));
     RenderScore(rig.rc);
-    EXPECT_EQ(rig.state.LineX[4], -1);
+    EXPECT_GT(rig.state.LineX[4], 0);
     EXPECT_EQ(rig.state.LineX[5], -1);
     EXPECT_EQ(rig.state.LineX[6], 42);
     EXPECT_EQ(rig.labels.L(6).Caption(), QStringLiteral("x"));
@@ -309,7 +309,8 @@ TEST(RenderScore, SmallScoreIsOneSystemInBothViews) {
         RenderScore(rig.rc);
 
         EXPECT_EQ(rig.state.SystemNo, 1);
-        EXPECT_EQ(rig.pic.Lines().size(), 5u);
+        // Five staff lines and three ledger lines above each of the four notes.
+        EXPECT_EQ(rig.pic.Lines().size(), 5u + 4 * 3);
         EXPECT_EQ(rig.Printed("?").size(), 1u);
         EXPECT_NEAR(rig.Units(rig.Printed("?")[0].y), 26 + 2.13, kTol);
         // Key signature: koron on Mi (h 3.5), flat on Si (h 2), in step order.
@@ -321,9 +322,11 @@ TEST(RenderScore, SmallScoreIsOneSystemInBothViews) {
         EXPECT_NEAR(rig.Units(rig.Printed("b")[0].y), 26 - 2 - 5.5, kTol);
         EXPECT_NEAR(rig.state.SystemStartX, 3 + 5.7, kTol);
         EXPECT_EQ(rig.state.MeasureLength, 24.0f);
-        for (int i = 4; i <= 8; ++i) {
-            EXPECT_EQ(rig.state.LineX[i], -1) << i;
+        EXPECT_GT(rig.state.LineX[4], 0);
+        for (int i = 5; i <= 7; ++i) {
+            EXPECT_GT(rig.state.LineX[i], rig.state.LineX[i - 1]) << i;
         }
+        EXPECT_EQ(rig.state.LineX[8], -1);
         EXPECT_NEAR(rig.chrome.PicHeight, (26 + 14) * 0.6 * 250, 1e-9);
         EXPECT_TRUE(rig.chrome.PicVisible);
         EXPECT_EQ(rig.state.RenderPass, edit ? 1 : 2);

@@ -1,0 +1,161 @@
+#include "app/application.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/fmeter_load.h"
+#include "app/splash_clock.h"
+#include "app/window_definition.h"
+#include "app/window_playback_view.h"
+#include "forms/fmeter.h"
+#include "forms/form1.h"
+#include "forms/open_dfile.h"
+#include "platform/paths.h"
+#include "playback/sound_controls.h"
+
+namespace nuvelo {
+
+namespace {
+
+double ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+// A label has no click of its own: a left-button release over it is one.
+class LabelClick final : public QObject {
+public:
+    LabelClick(QLabel* label, std::function<void()> onClick) : QObject(label), onClick_(std::move(onClick)) {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* label = static_cast<QLabel*>(watched);
+            if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+                onClick_();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+template <typename F>
+void Run(const F& command) {
+    if (command) {
+        command();
+    }
+}
+
+}  // namespace
+
+Application::Application(const AppServices& services, const Edition& edition)
+    : MidiPort(*services.platform.midi),
+      Dialogs(*services.platform.dialogs),
+      clock(*services.platform.clock),
+      Pump(*services.platform.pump),
+      Recording(*services.platform.wave),
+      Fonts(*services.Fonts),
+      edition(edition),
+      AppFolderPath(services.AppFolder.isEmpty() ? AppFolder() : services.AppFolder),
+      Midi(MidiPort, Dialogs),
+      Undo(Dialogs),
+      Sound{Midi, clock, Pump, Recording, Log, Host, Playback, Document},
+      Lock(WorkFolder()),
+      makeWavePlayer_(services.MakeWavePlayer),
+      metrics_(ScreenDpi()),
+      form_(std::make_unique<Form1>(edition, metrics_)),
+      fmeter_(std::make_unique<FMeter>()),
+      openDFile_(std::make_unique<OpenDFile>()),
+      playbackView_(std::make_unique<WindowPlaybackView>(*form_, Host)) {
+    fmeter_->MMControl1 = &Recording;
+    fmeter_->onLoad = [this] { FMeterLoad(*this); };
+    LoadWindowPictures(*form_, AppFolderPath);
+    DefinePaletteToolTips(*form_);
+    BindSoundControls();
+    BindSplashAndClock();
+    BindCommands();
+}
+
+Application::~Application() {
+    // The windows go first: nothing they raise while closing may reach state
+    // that is already gone.
+    Host.View = nullptr;
+    playbackView_.reset();
+    openDFile_.reset();
+    fmeter_.reset();
+    form_.reset();
+}
+
+void Application::BindSoundControls() {
+    Form1& f = *form_;
+    // The controls start with the values the window defines.
+    Host.SpeedBar = f.VScroll3->value();
+    Host.VolumeBar = f.VolScr->value();
+    Host.TransposeBar = f.HScroll1->value();
+    Host.View = playbackView_.get();
+
+    QObject::connect(f.VScroll3, &QScrollBar::valueChanged, f.VScroll3,
+                     [this](int value) { SpeedBarChange(Playback.Tempo, Host, value, Document.ScoreFileName); });
+    QObject::connect(f.VolScr, &QScrollBar::valueChanged, f.VolScr, [this](int value) { VolScr_Change(Host, value); });
+    QObject::connect(f.HScroll1, &QScrollBar::valueChanged, f.HScroll1,
+                     [this](int value) { HScroll1_Change(Midi, Host, value); });
+    QObject::connect(f.ImgSpOn, &ToggleImage::clicked, f.ImgSpOn, [this] { ImgSpOn_Click(Host); });
+    QObject::connect(f.ImgSpOff, &ToggleImage::clicked, f.ImgSpOff, [this] { ImgSpOff_Click(Host); });
+    for (int i = 0; i < 8; ++i) {
+        ToggleImage* picture = f.InsImage[static_cast<std::size_t>(i)];
+        QObject::connect(picture, &ToggleImage::clicked, picture,
+                         [this, i] { InsImage_Click(Midi, Playback.Instruments, Host, i); });
+    }
+    // Choosing a row, also in code, raises the list's click.
+    QObject::connect(f.InsList, &QListWidget::currentRowChanged, f.InsList, [this](int row) {
+        if (row >= 0) {
+            InsList_Click(Midi, Playback.Instruments, Host, row);
+        }
+    });
+}
+
+void Application::BindSplashAndClock() {
+    Form1& f = *form_;
+    new LabelClick(f.LblVer, [this] { LblVer_Click(*this); });
+    new LabelClick(f.LblClock, [this] { LblClock_Click(*this); });
+    QObject::connect(f.Molvek1Image, &ToggleImage::clicked, f.Molvek1Image, [this] { Molvek1Image_Click(*this); });
+    QObject::connect(f.TClock, &QTimer::timeout, f.TClock, [this] { TClock_Timer(*this); });
+}
+
+void Application::BindCommands() {
+    Form1& f = *form_;
+    QObject::connect(f.NewImage, &ToggleImage::clicked, f.NewImage, [this] { Run(Commands.NewScore); });
+    QObject::connect(f.LoadFile, &ToggleImage::mouseDown, f.LoadFile, [this](int button, int shift, double, double) {
+        if (Commands.OpenMouseDown) {
+            Commands.OpenMouseDown(button, shift);
+        }
+    });
+    QObject::connect(f.SaveImage, &ToggleImage::clicked, f.SaveImage, [this] { Run(Commands.SaveScore); });
+    QObject::connect(f.ChMidiIn, &QToolButton::clicked, f.ChMidiIn, [this] { Run(Commands.ImportMidi); });
+    QObject::connect(f.ExitImage, &ToggleImage::clicked, f.ExitImage, [this] { Run(Commands.Exit); });
+    // The window manager's close runs the exit command with its questions;
+    // the window closes only by the command ending the program.
+    f.onCloseRequest = [this] {
+        if (!Commands.Exit) {
+            return true;
+        }
+        Commands.Exit();
+        return false;
+    };
+}
+
+}  // namespace nuvelo

@@ -1,0 +1,116 @@
+#pragma once
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "platform/font_registry.h"
+#include "platform/midi_out_recording.h"
+#include "platform/wave_player.h"
+#include "support/qt_app.h"
+#include "support/test_env.h"
+
+namespace nuvelo::test {
+
+// The messages as "ms bytes" lines, the time in whole ms: "1480 92 47 3C".
+inline std::vector<std::string> Timeline(const RecordingMidiOut& port) {
+    std::vector<std::string> out;
+    for (const auto& m : port.Messages()) {
+        std::string line = std::to_string(static_cast<long long>(std::llround(m.time * 1000.0)));
+        for (std::uint8_t b : m.Bytes()) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", b);
+            line += hex;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A font database that knows the families it is told and "loads" a file by
+// adding the music font's family, unless told that loading fails.
+class FakeFonts final : public FontRegistry {
+public:
+    bool HasFamily(const QString& family) const override { return families.count(family) > 0; }
+    bool AddFontFile(const QString& path) override {
+        loaded.push_back(path);
+        if (loadWorks) {
+            families.insert(QStringLiteral("ZelF31"));
+        }
+        return loadWorks;
+    }
+
+    std::set<QString> families;
+    bool loadWorks = true;
+    std::vector<QString> loaded;
+};
+
+// A wave player that only remembers what it was told.
+class NotedWavePlayer final : public WavePlayer {
+public:
+    void SetFile(const QString& path) override { file = path; }
+    bool Open() override { return Note("Open"); }
+    void Close() override { Note("Close"); }
+    bool IsOpen() const override { return false; }
+    void Play(std::optional<int>) override { Note("Play"); }
+    void Pause() override { Note("Pause"); }
+    void Stop() override { Note("Stop"); }
+    void Rewind() override { Note("Rewind"); }
+    bool IsPlaying() const override { return false; }
+    int PositionMs() const override { return 0; }
+    int LengthMs() const override { return 0; }
+    bool CanRecord() const override { return false; }
+    bool Record() override { return Note("Record"); }
+    bool Save(const QString&) override { return Note("Save"); }
+
+    QString file;
+    std::vector<std::string> commands;
+
+private:
+    bool Note(const char* command) {
+        commands.emplace_back(command);
+        return false;
+    }
+};
+
+// The Application on doubles: the recording MIDI port and the fake clock of
+// PlatformTest, scripted dialogs and pump, the real font database over the
+// build's data files (unless a test swaps in FakeFonts).
+class AppTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        EnsureQtApplication();
+    }
+
+    void TearDown() override {
+        app.reset();
+        PlatformTest::TearDown();
+    }
+
+    AppServices Services(FontRegistry& fonts, const QString& appFolder = {}) {
+        AppServices services;
+        services.platform = Platform{&port, &recording, &dialogs, &clock, &pump};
+        services.MakeWavePlayer = [] { return std::make_unique<NotedWavePlayer>(); };
+        services.Fonts = &fonts;
+        services.AppFolder = appFolder;
+        return services;
+    }
+
+    Application& Build(FontRegistry& fonts, const QString& appFolder = {}) {
+        app = std::make_unique<Application>(Services(fonts, appFolder), Edition{"B Nazanin", "Nuvelo6-F"});
+        return *app;
+    }
+    Application& Build() { return Build(realFonts); }
+
+    RecordingMidiOut port{clock};
+    FileWavePlayer recording{clock};
+    QtFontRegistry realFonts;
+    std::unique_ptr<Application> app;
+};
+
+}  // namespace nuvelo::test
