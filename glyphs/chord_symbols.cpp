@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/score_document.h"
+#include "app/startup_tables.h"
 #include "glyphs/glyph_output.h"
 #include "render/drawing_state.h"
 #include "render/render_context.h"
@@ -12,24 +13,6 @@
 namespace nuvelo {
 
 namespace {
-
-// The chord-name tables, indexed by chord code character − 64; 0 is empty,
-// 1 and 14 a blank, sharp spellings at 2..13, flat spellings at 15..26.
-constexpr int ChordRootLast = 26;
-constexpr int ChordTypeLast = 13;
-constexpr const char* ChordRootNames[ChordRootLast + 1] = {
-    "", " ", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B",
-    " ", "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-constexpr const char* ChordTypeNames[ChordTypeLast + 1] = {
-    "", "M", "m", "aug", "dim", "sus2", "sus4", "6", "m6", "7", "m7", "maj7", "m(maj7)", "dim7"};
-
-QByteArray ChordRootName(int index) {
-    return index >= 0 && index <= ChordRootLast ? QByteArray(ChordRootNames[index]) : QByteArray();
-}
-QByteArray ChordTypeName(int index) {
-    return index >= 0 && index <= ChordTypeLast ? QByteArray(ChordTypeNames[index]) : QByteArray();
-}
-
 // Chord codes are characters; the name tables start at the one before "A".
 constexpr int FirstChordCode = 64;
 constexpr int RootCodeA = 65;  // "A" and below: no chord
