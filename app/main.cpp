@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/app_wiring.h"
 #include "app/application.h"
 #include "app/edition.h"
 #include "app/real_platform.h"
@@ -28,8 +29,7 @@ int main(int argc, char** argv) {
     }
     nuvelo::Application app(platform->Services(), edition);
     platform->Dialogs().SetParent(&app.Form());
-    // The renderer, the file commands, the MIDI import and the exit command
-    // are bound into app.Commands here as they join the program.
+    const nuvelo::AppWiring wiring(app);
     if (nuvelo::RunStartup(app) == nuvelo::StartupOutcome::Ended) {
         return 1;
     }

@@ -5,8 +5,14 @@ namespace nuvelo {
 
 struct RenderContext;
 
-// Eighth, sixteenth and 32nd notes: a flagged glyph, or a head that joins the
-// pending beam group by its beam marker.
+// Eighth (durations 4, 6), sixteenth (2, 3) and 32nd (1) notes at DrawX on the
+// current staff. text is NoteText: accidental letter, beam marker, "P" when
+// dotted, a blank. A blank marker draws the pending beam group and the note's
+// flagged glyph; any other marker draws a bare head "N" and, by the marker,
+// starts, extends or closes the pending group (which grows as long as a group
+// runs). Each draws its accidental, ledger lines, the augmentation dot (plain
+// view) and the annotation, records LineX/LineY of ActiveLine, and advances
+// DrawX by 3 k, plus 2.5 k after an accidental letter.
 void DrawEighthNote(RenderContext& rc, int step, int octave, const QByteArray& text);
 void DrawSixteenthNote(RenderContext& rc, int step, int octave, const QByteArray& text);
 void DrawThirtySecondNote(RenderContext& rc, int step, int octave, const QByteArray& text);

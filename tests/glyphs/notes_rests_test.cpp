@@ -104,8 +104,8 @@ TEST(NotesWithoutFlags, GlyphPlaceLabelDotAndAdvance) {
         EXPECT_TRUE(label.Visible());
         EXPECT_NEAR(rig.Units(label.Left()), kX0 + c.headX, kTol);
         EXPECT_NEAR(rig.Units(label.Top()), kStaffY + c.headY, kTol);
-        // A drawn dot leaves GlyphY at its own height.
-        EXPECT_NEAR(s.GlyphY, kStaffY + (std::isnan(c.dotX) ? c.headY : c.dotY), kTol);
+        // The annotation comes last (after any dot): its layer is left in force.
+        EXPECT_EQ(s.DxfLayer, QByteArray("finger"));
         EXPECT_NEAR(s.LineX[kLine], kX0 + c.headX, kTol);
         EXPECT_FLOAT_EQ(s.LineY[kLine], kStaffY);
         EXPECT_NEAR(s.DrawX, kX0 + c.endX * kK + c.endUnits, kTol);

@@ -118,7 +118,9 @@ TEST(DrawElementLine, FillsTheNoteParameterBlock) {
         EXPECT_EQ(s.NoteText, c.text);
         EXPECT_EQ(s.AnnotationCode, c.mark);
         EXPECT_EQ(s.NoteMark, c.mark);
-        EXPECT_EQ(s.DxfLayer, QByteArray("2"));
+        // Reset to "2" before every element; a note's annotation then sets
+        // "finger", a rest keeps "2".
+        EXPECT_EQ(s.DxfLayer, c.step > 0 ? QByteArray("finger") : QByteArray("2"));
     }
 }
 

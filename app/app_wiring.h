@@ -1,0 +1,72 @@
+#pragma once
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+#include "app/exit_command.h"
+#include "app/file_commands.h"
+#include "app/midi_file_reader.h"
+#include "render/drawing_state.h"
+#include "render/render_context.h"
+#include "render/view_chrome.h"
+
+namespace nuvelo {
+
+class Application;
+class Form1FileWindow;
+class MainWindowFrame;
+class ReferencePicture;
+
+// Binds the running program together: the one render context over the main
+// window's score picture and the Application's state, the redraw commands
+// with the window's geometry copied in before a render and shown after it, the
+// file commands, the MIDI import and the exit command. main keeps one for the
+// whole run; it must be made before the window is shown and die before the
+// Application.
+class AppWiring {
+public:
+    // app: not owned. endProgram ends the process (EndProgramNow unless a test
+    // records it instead).
+    explicit AppWiring(Application& app, std::function<void()> endProgram = EndProgramNow);
+    ~AppWiring();
+    AppWiring(const AppWiring&) = delete;
+    AppWiring& operator=(const AppWiring&) = delete;
+
+    // RenderScore and PrepareScoreView on the window.
+    void RenderScoreNow();
+    void PrepareScoreViewNow();
+
+    RenderContext& Render() { return render_; }
+    ViewChrome& Chrome() { return chrome_; }
+    FileCommandContext& FileCommands() { return files_; }
+    ExitContext& Exit() { return exit_; }
+    MainWindowFrame& Frame() { return *frame_; }
+    ReferencePicture& Reference() { return *referencePicture_; }
+
+private:
+    void CopyWindowIntoChrome();
+    void ShowChromeOnWindow();
+    void BindCommands();
+    void ConnectImport();
+    void ConnectWindowFrame();
+    // The window's key O: the score last opened, loaded again after the save
+    // question.
+    void ReloadScore();
+
+    Application& app_;
+    DrawingState drawing_;
+    ViewChrome chrome_;
+    RenderContext render_;
+    std::unique_ptr<Form1FileWindow> fileWindow_;
+    ScoreFileState fileState_;
+    FileCommandContext files_;
+    MidiReaderState midiReader_;
+    ExitContext exit_;
+    std::unique_ptr<MainWindowFrame> frame_;
+    std::unique_ptr<ReferencePicture> referencePicture_;
+    // Context of this object's connections: they end with it.
+    QObject connections_;
+};
+
+}  // namespace nuvelo
