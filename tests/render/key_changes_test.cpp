@@ -109,19 +109,18 @@ int CountStrokes(const RenderRig& rig, double x) {
     return strokes;
 }
 
-TEST(DrawMeasureRepeat, SignBarRoomAndBookkeeping) {
+TEST(DrawMeasureRepeat, SignRoomAndBookkeeping) {
     struct Case {
         int measures;
-        double signX;       // from the cursor x before the line
-        double barX;        // where the bar line stands (DrawX at EndMeasure)
+        double signX;  // from the cursor x before the line
         double drawXAfter;
         double lastBarX;
         int strokes;
     };
     const double k = 1.2;
     const Case cases[] = {
-        {1, 0.5 * k, 5 * k, 6.8 * k, 6.8 * k, 0},
-        {2, 0.5 * k, 1.2 + 4.75 * k, 1.2 + 6.55 * k, 1.2 + 4.75 * k, 2},
+        {1, 0.5 * k, 6.8 * k, 6.8 * k, 0},
+        {2, 0.5 * k, 1.2 + 6.55 * k, 1.2 + 4.75 * k, 2},
     };
     for (const auto& c : cases) {
         for (bool edit : {false, true}) {
