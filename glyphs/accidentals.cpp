@@ -46,6 +46,23 @@ void DrawAccidentalGlyph(RenderContext& rc, int step, int octave, const QByteArr
     }
 }
 
+// The sign is one glyph; the two-measure form adds a double stroke after it
+// and leaves DxfX1 at the stroke, where the renderer goes on.
+void DrawMeasureRepeatSign(RenderContext& rc, int step, int octave, const QByteArray& text) {
+    DrawingState& s = rc.State;
+    const QByteArray glyph(1, '\x91');  // measure-repeat sign
+    s.GlyphY = s.StaffY + StaffHeight(StaffPosition(step, octave)) - 0.95 - 2 - AccidentalCellOffset;
+    if (text == "REPB2") {
+        s.DxfX1 = s.DrawX + 1.2;
+        s.DxfX2 = s.DrawX + 1.3;
+        s.DxfY1 = s.StaffY - 9;
+        s.DxfY2 = s.StaffY - 6;
+        rc.Pic.Line(ToTwips(s, s.DxfX1), ToTwips(s, s.DxfY1 + 5.5), ToTwips(s, s.DxfX1), ToTwips(s, s.DxfY2 + 5.5));
+        rc.Pic.Line(ToTwips(s, s.DxfX2), ToTwips(s, s.DxfY1 + 5.5), ToTwips(s, s.DxfX2), ToTwips(s, s.DxfY2 + 5.5));
+    }
+    PutScoreGlyph(rc, s.ActiveLine, s.DrawX, s.GlyphY, glyph);
+}
+
 void DrawTempoMark(RenderContext& rc, int line, const QByteArray& text) {
     DrawingState& s = rc.State;
     const QByteArray value = Columns(text, 6, 9);
@@ -78,8 +95,7 @@ void DrawAccidental(RenderContext& rc, int first, int octave, const QByteArray& 
     if (IsAccidentalLetter(letter)) {
         DrawAccidentalGlyph(rc, first, octave, AccidentalGlyph(letter));
     } else if (text == "REPB1" || text == "REPB2") {
-        // The measure-repeat sign is drawn with the measure-repeat lines; until
-        // then it takes its room only.
+        DrawMeasureRepeatSign(rc, first, octave, text);
     } else if (text.startsWith("TEMPO")) {
         DrawTempoMark(rc, first, text);
     } else {
