@@ -109,25 +109,42 @@ int CountStrokes(const RenderRig& rig, double x) {
     return strokes;
 }
 
+// Bar lines over the whole staff at x.
+int CountBarLines(const RenderRig& rig, double x) {
+    int bars = 0;
+    for (const auto& line : rig.pic.Lines()) {
+        if (std::abs(rig.Units(line.x1) - x) < kTol && line.x2 == line.x1 &&
+            std::abs(rig.Units(line.y1) - 40) < kTol && std::abs(rig.Units(line.y2) - 36) < kTol) {
+            ++bars;
+        }
+    }
+    return bars;
+}
+
 TEST(DrawMeasureRepeat, SignRoomAndBookkeeping) {
     struct Case {
         int measures;
         double signX;  // from the cursor x before the line
+        double barX;
         double drawXAfter;
         double lastBarX;
         int strokes;
     };
     const double k = 1.2;
     const Case cases[] = {
-        {1, 0.5 * k, 6.8 * k, 6.8 * k, 0},
-        {2, 0.5 * k, 1.2 + 6.55 * k, 1.2 + 4.75 * k, 2},
+        {1, 0.5 * k, 5 * k, 6.8 * k, 6.8 * k, 0},
+        {2, 0.5 * k, 1.2 + 4.75 * k, 1.2 + 6.55 * k, 1.2 + 4.75 * k, 2},
     };
     for (const auto& c : cases) {
         for (bool edit : {false, true}) {
             SCOPED_TRACE(std::to_string(c.measures) + " edit " + std::to_string(edit));
             RenderRig rig;
             SetUpLine(rig, c.measures == 1 ? "REPB1" : "REPB2", edit);
+            rig.doc.ScoreLineCount = kLine + 4;
+            rig.state.LineWidth = 200;
+            rig.state.MeasureNo = 3;
             rig.state.LastBarX = 14;
+            rig.state.LastStepWidth = 6;
             rig.state.MeasureFill = 32;
             rig.state.ElapsedSeconds = 10;
             rig.playback.Tempo.ShownTempo = 60;
@@ -138,6 +155,10 @@ TEST(DrawMeasureRepeat, SignRoomAndBookkeeping) {
             EXPECT_NEAR(rig.Units(label.Left()), 20 + c.signX, kTol);
             EXPECT_NEAR(rig.Units(label.Top()), 40 - 6.45, kTol);
             EXPECT_EQ(CountStrokes(rig, 20 + c.signX), c.strokes);
+            // One numbered bar line closes the sign's measure; the cursor stays
+            // at the bar while the system goes on.
+            EXPECT_EQ(rig.state.MeasureNo, 4);
+            EXPECT_EQ(CountBarLines(rig, 20 + c.barX), 1);
             EXPECT_NEAR(rig.state.DrawX, 20 + c.drawXAfter, kTol);
             EXPECT_NEAR(rig.state.LastBarX, 20 + c.lastBarX, kTol);
             EXPECT_NEAR(rig.state.LastStepWidth, 20 + c.lastBarX - 14, kTol);
@@ -153,6 +174,8 @@ TEST(DrawMeasureRepeat, NoTimeCountedWithoutATempo) {
         SCOPED_TRACE(tempo);
         RenderRig rig;
         SetUpLine(rig, "REPB1", false);
+        rig.doc.ScoreLineCount = kLine + 4;
+        rig.state.LineWidth = 200;
         rig.state.MeasureFill = 24;
         rig.state.ElapsedSeconds = 3;
         rig.playback.Tempo.ShownTempo = tempo;
@@ -181,6 +204,60 @@ TEST(KeyChangesInAScore, RenderedInBothViews) {
         EXPECT_TRUE(rig.labels.L(6).CaptionCodes().isEmpty());
         EXPECT_TRUE(rig.labels.L(7).CaptionCodes().isEmpty());
         EXPECT_TRUE(rig.labels.L(8).CaptionCodes().isEmpty());
+    }
+}
+
+// A key change holds for the rest of the pass: the next system's key
+// signature shows the flat on Mi where the key-signature line has a koron.
+TEST(KeyChangesInAScore, NextSystemStartsWithTheChangedKey) {
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit);
+        RenderRig rig;
+        rig.SetEditMode(edit);
+        rig.SetScore({"  K    G", "TEMPO60", "RHYTM4/4", "14 32", "ALL3B", "14 32", "14 32", "14 32", "14 32", "14 32",
+                      "14 32", "14 32", "14 32", "14 32", "14 32", "14 32", "14 32"});
+        RenderScore(rig.rc);
+        ASSERT_GE(rig.state.SystemNo, 2);
+        const double firstStaff = 26;
+        const double secondStaff = 26 + 14;
+        auto countAt = [&](const QByteArray& glyph, double staffY) {
+            int n = 0;
+            for (const auto& t : rig.Printed(glyph)) {
+                n += std::abs(rig.Units(t.y) - (staffY - 3.5 - 5.5)) < kTol ? 1 : 0;
+            }
+            return n;
+        };
+        EXPECT_EQ(countAt("!", firstStaff), 1);   // the key signature
+        EXPECT_EQ(countAt("b", firstStaff), 1);   // the key change
+        EXPECT_EQ(countAt("!", secondStaff), 0);
+        EXPECT_EQ(countAt("b", secondStaff), 1);  // the changed key signature
+        EXPECT_EQ(rig.state.KeySig[3], 'B');
+    }
+}
+
+// Each measure-repeat line closes one measure of its own, and the bar in
+// front of it stays unnumbered: six measures, four numbered bars.
+TEST(KeyChangesInAScore, MeasureRepeatsCountAsMeasures) {
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit);
+        RenderRig rig;
+        rig.SetEditMode(edit);
+        rig.SetScore({"       G", "TEMPO60", "RHYTM4/4", "14 32", "REPB1", "14 32", "REPB2", "14 32", "14 32"});
+        RenderScore(rig.rc);
+        EXPECT_EQ(rig.labels.L(5).CaptionCodes(), QByteArray("\x91"));
+        EXPECT_EQ(rig.labels.L(7).CaptionCodes(), QByteArray("\x91"));
+        EXPECT_EQ(rig.Printed("\x91").size(), edit ? 0u : 2u);
+        EXPECT_EQ(rig.state.MeasureNo, 4);
+        // The double stroke of the two-measure sign.
+        const double strokeX = rig.Units(rig.labels.L(7).Left()) + 1.2;
+        int strokes = 0;
+        for (const auto& line : rig.pic.Lines()) {
+            strokes += std::abs(rig.Units(line.x1) - strokeX) < kTol && std::abs(rig.Units(line.y1) - 22.5) < kTol &&
+                               std::abs(rig.Units(line.y2) - 25.5) < kTol
+                           ? 1
+                           : 0;
+        }
+        EXPECT_EQ(strokes, 1);
     }
 }
 
