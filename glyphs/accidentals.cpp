@@ -9,9 +9,6 @@
 
 namespace nuvelo {
 
-namespace {
-
-// The glyph of an accidental letter; empty for any other character.
 QByteArray AccidentalGlyph(char letter) {
     switch (letter) {
     case 'D': return QByteArray("#");  // sharp
@@ -22,6 +19,8 @@ QByteArray AccidentalGlyph(char letter) {
     default: return {};
     }
 }
+
+namespace {
 
 bool IsAccidentalLetter(char c) { return !AccidentalGlyph(c).isEmpty(); }
 

@@ -3,6 +3,10 @@
 
 namespace nuvelo {
 
+// The glyph of an accidental letter ("D" sharp, "B" flat, "N" natural,
+// "S" sori, "K" koron); empty for any other character.
+QByteArray AccidentalGlyph(char letter);
+
 struct RenderContext;
 
 // One procedure, three uses, chosen by the text:

@@ -102,16 +102,6 @@ const std::vector<BeamStep>& MarkerSteps(Flags kind, char marker) {
 char TextChar(const QByteArray& text, int i) { return i < text.size() ? text[i] : ' '; }
 
 // The caption prefix of an accidental letter; nothing for any other letter.
-QByteArray AccidentalPrefix(char letter) {
-    switch (letter) {
-    case 'D': return QByteArray("#");  // sharp
-    case 'B': return QByteArray("b");  // flat
-    case 'N': return QByteArray("n");  // natural
-    case 'S': return QByteArray("<");  // sori
-    case 'K': return QByteArray("!");  // koron
-    default: return {};
-    }
-}
 
 // The group has no fixed length: entry n always has room.
 void MakeRoomForEntry(DrawingState& s, int n) {
@@ -202,7 +192,7 @@ void DrawFlaggedNote(RenderContext& rc, const FlagFamily& family, int step, int 
         if (dotted) {
             glyph += '.';
         }
-        glyph.prepend(AccidentalPrefix(accidental));
+        glyph.prepend(AccidentalGlyph(accidental));
     }
     s.GlyphY = s.StaffY - h - NoteCellOffset;
     PutScoreGlyph(rc, s.ActiveLine, s.DrawX, s.GlyphY, glyph);
@@ -220,7 +210,7 @@ void DrawFlaggedNote(RenderContext& rc, const FlagFamily& family, int step, int 
     if (family.blankStemDirAfterClose && marker == 'c') {
         s.StemDir = QByteArray();
     }
-    if (!AccidentalPrefix(accidental).isEmpty()) {
+    if (!AccidentalGlyph(accidental).isEmpty()) {
         s.DrawX += AccidentalAdvance * s.NoteSpacing;
     }
     s.DrawX += FlaggedNoteAdvance * s.NoteSpacing;

@@ -51,16 +51,6 @@ QByteArray PlaceholderGlyph() {
 
 // The accidental glyph an edit-view label shows before the head; empty for
 // any letter that is no accidental.
-QByteArray AccidentalPrefix(char letter) {
-    switch (letter) {
-    case 'D': return Glyph(ZelF31_35_accidentalSharp);
-    case 'B': return Glyph(ZelF31_98_accidentalFlat);
-    case 'N': return Glyph(ZelF31_110_accidentalNatural);
-    case 'S': return Glyph(ZelF31_60_accidentalSori);
-    case 'K': return Glyph(ZelF31_33_accidentalKoron);
-    default: return {};
-    }
-}
 
 char AccidentalLetter(const QByteArray& text) { return text.isEmpty() ? ' ' : text[0]; }
 bool IsDotted(const QByteArray& text) { return text.size() > 2 && text[2] == 'P'; }
@@ -88,7 +78,7 @@ void DrawNote(RenderContext& rc, int step, int octave, const QByteArray& text, c
     const QByteArray glyph = placeholder ? PlaceholderGlyph() : Glyph(down ? kind.StemDownGlyph : kind.StemUpGlyph);
     QByteArray caption = glyph;
     if (editView && kind.DecoratedCaption) {
-        caption = AccidentalPrefix(accidental) + glyph + (dotted ? " ." : "");
+        caption = AccidentalGlyph(accidental) + glyph + (dotted ? " ." : "");
     }
     // The placeholder stands where step 7 of its octave would.
     const double headHeight = placeholder ? StaffHeight(StaffPosition(7, octave)) : h;
@@ -105,7 +95,7 @@ void DrawNote(RenderContext& rc, int step, int octave, const QByteArray& text, c
         s.DrawX -= kind.DotOffset;
     }
     DrawNoteAnnotation(rc, step, octave, s.DxfY, caption);
-    if (kind.WidenedByAccidental && !AccidentalPrefix(accidental).isEmpty()) {
+    if (kind.WidenedByAccidental && !AccidentalGlyph(accidental).isEmpty()) {
         s.DrawX += AccidentalWidening * s.NoteSpacing;
     }
     s.DrawX += kind.Advance * s.NoteSpacing;
