@@ -10,6 +10,9 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetr
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgResult { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
+// What closing a message box without a button (Escape, the window's close) means.
+MsgResult DismissResult(MsgButtons buttons);
+
 struct FontChoice {
     QString family;
     double pointSize = 12.0;

@@ -2,6 +2,19 @@
 
 namespace nuvelo {
 
+MsgResult DismissResult(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgResult::Abort;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
 bool ScriptedDialogs::Take(Kind kind, const Shown& shown, Answer& answer) {
     shown_.push_back(shown);
     if (!answers_.empty() && answers_.front().kind == kind) {
@@ -22,16 +35,7 @@ MsgResult ScriptedDialogs::Message(const QString& text, const QString& title, Ms
     if (Take(Kind::Message, {Kind::Message, text, title, buttons, icon, {}}, a)) {
         return a.result;
     }
-    switch (buttons) {
-    case MsgButtons::Ok:
-        return MsgResult::Ok;
-    case MsgButtons::YesNo:
-        return MsgResult::No;
-    case MsgButtons::AbortRetryIgnore:
-        return MsgResult::Abort;
-    default:
-        return MsgResult::Cancel;
-    }
+    return DismissResult(buttons);
 }
 
 std::optional<QString> ScriptedDialogs::Input(const QString& prompt, const QString& title,
