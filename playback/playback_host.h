@@ -96,6 +96,8 @@ struct PlaybackHost {
     bool PlayEnabled = false;
     bool PauseEnabled = false;
     bool StopEnabled = false;
+    // Cleared when the loader starts reading a file; the view preparation sets it again.
+    bool LoadFlag = false;
 
     PlaybackView* View = nullptr;  // not owned; null shows nothing
 
