@@ -13,6 +13,7 @@
 #include "playback/score_player.h"
 #include "playback/sound_controls.h"
 #include "playback/sound_note.h"
+#include "render/render_gate.h"
 
 namespace nuvelo {
 
@@ -68,6 +69,9 @@ bool ResumesPausedPlayer(TransportContext& c) {
 // A running playback that is not paused: Play must not start a second one,
 // nor start the recording over it.
 bool PlayRefused(TransportContext& c) { return Transport(c).PlayerActive && !ResumesPausedPlayer(c); }
+
+// The player does not start while a render runs: nor does the recording.
+bool RenderRunning(const TransportContext& c) { return c.Player.Gate && c.Player.Gate->Busy(); }
 
 bool DialogHoldsFileName(const TransportContext& c) { return c.DialogHoldsFileName && c.DialogHoldsFileName(); }
 
@@ -143,7 +147,7 @@ void PlayCmd_Click(TransportContext& c) {
     ShowPauseLabel(host, false);
     MarkPressed(host, &PlaybackHost::PlayCmd);
     Show(host);
-    if (!ResumesPausedPlayer(c) && host.PlayWavSelected() && DialogHoldsFileName(c)) {
+    if (!ResumesPausedPlayer(c) && host.PlayWavSelected() && DialogHoldsFileName(c) && !RenderRunning(c)) {
         StartRecording(c);
     }
     TransportPlay(c);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "playback/transport.h"
+#include "render/render_gate.h"
 #include "player_fixture.h"
 
 using namespace nuvelo;
@@ -244,6 +245,21 @@ TEST_F(TransportTest, TheRecordingPlaysAlongOnlyWhenItCanBeNamed) {
         EXPECT_EQ(NoteOnCount(), 4);
         EXPECT_FALSE(wave.IsOpen());
     }
+}
+
+TEST_F(TransportTest, PlayDuringARenderStartsNeitherThePlayerNorTheRecording) {
+    ScoreWithRecording();
+    host.PlayWavBorder = 1;
+    RenderGate gate;
+    player.Gate = &gate;
+    {
+        RenderInProgress rendering(gate);
+        PlayCmd_Click(transport);
+    }
+    EXPECT_TRUE(wave.Log().empty());
+    EXPECT_EQ(NoteOnCount(), 0);
+    EXPECT_TRUE(host.PlayEnabled);
+    EXPECT_FALSE(state.Transport.PlayerActive);
 }
 
 TEST_F(TransportTest, PlayWavChosenDuringAPlaybackStartsTheRecordingAtOnce) {
