@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -140,12 +139,8 @@ void Application::BindSoundControls() {
 void Application::ConnectPlayer(RenderContext& rc) {
     transport_.reset();
     player_ = std::make_unique<PlayerContext>(PlayerContext{Sound, Edit, rc.State, rc.Chrome, rc.Labels, &rc.Gate});
-    transport_ = std::make_unique<TransportContext>(TransportContext{*player_, [this] {
-        // The open and save commands do not write their choice into CM: a
-        // score read from or written to a file stands for a name chosen there.
-        const QString& score = Document.ScoreFileName;
-        return !form_->CM.FileName.isEmpty() || (score.contains(u'/') && QFileInfo(score).isFile());
-    }});
+    transport_ = std::make_unique<TransportContext>(
+        TransportContext{*player_, [this] { return !form_->CM.FileName.isEmpty(); }});
 }
 
 void Application::BindTransport() {

@@ -221,6 +221,9 @@ CommandResult RunOpenCommand(FileCommandContext& ctx, int shift, const QString* 
         if (!chosen) {
             return keepPrevious(CommandResult::Cancelled);
         }
+        if (!chosen->isEmpty()) {
+            window.RememberChosenFile(*chosen);
+        }
         if (!IsExistingFile(*chosen)) {
             return keepPrevious(CommandResult::Nothing);
         }
@@ -417,6 +420,7 @@ CommandResult SaveImageClick(FileCommandContext& ctx) {
     if (!chosen || chosen->isEmpty()) {
         return CommandResult::Cancelled;
     }
+    window.RememberChosenFile(*chosen);
 
     ctx.Doc.Description = window.TitleBoxText();
     const ScoreSave save = SaveScoreFile(ctx.Doc, *chosen);

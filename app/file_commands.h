@@ -79,6 +79,8 @@ public:
     virtual void DisableTransport() = 0;
 
     // PicScroll shown.
+    // The file dialog keeps the name last chosen in it (Play Wav reads it).
+    virtual void RememberChosenFile(const QString& /*path*/) {}
     virtual void ShowPicScroll() = 0;
     // Pic, the score picture.
     virtual void SetScorePictureVisible(bool visible) = 0;

@@ -139,6 +139,8 @@ void Form1FileWindow::DisableTransport() {
     }
 }
 
+void Form1FileWindow::RememberChosenFile(const QString& path) { form_.CM.FileName = path; }
+
 void Form1FileWindow::ShowPicScroll() { form_.PicScroll->show(); }
 
 void Form1FileWindow::SetScorePictureVisible(bool visible) { form_.Pic->setVisible(visible); }

@@ -27,6 +27,7 @@ public:
     void HideRecentList() override;
     void SetTransportStopped() override;
     void DisableTransport() override;
+    void RememberChosenFile(const QString& path) override;
     void ShowPicScroll() override;
     void SetScorePictureVisible(bool visible) override;
     void ShowLogo() override;
