@@ -17,10 +17,10 @@ namespace {
 constexpr int kGraceDuration = -1;
 // Loop playback is on while the loop toggle's border is 1.
 constexpr int kLoopOn = 1;
-// How often one sign may send the walk back between two loop turns. A sign
-// is passed at most four times in a well-formed score (a repeat inside the
-// part a "REPS}" plays again); twice that leaves room and still ends a
-// repetition that the signs would otherwise keep going.
+// How often, per sign line, the signs may send the walk back between two loop
+// turns. In a well-formed score a sign jumps at most a few times (a repeat
+// inside the part that a "REPS}" plays again jumps twice); this leaves room
+// and still ends signs placed so that they keep re-arming each other.
 constexpr int kMostBackJumpsPerSign = 8;
 
 PlayerState& Player(PlayerContext& c) { return c.Sound.State.Player; }
