@@ -9,12 +9,65 @@ struct WalkState;
 // playback: everything that makes the walk go on at another line or stop. The
 // walk calls the steps below at fixed points of its cycles and line steps.
 //
-// The state of one playback that these steps keep between lines.
+// The state of one playback that these steps keep between lines. Line
+// indices are indices into ScoreLines.
 struct JumpState {
+    // The last "REP{" executed: its line, and the measure, tempo, measure
+    // length and octave state there.
+    int RepStartIndex = 3;
+    int RepStartMeasure = 1;
+    double RepStartTempo = 0.0;
+    int RepMeasureLength = 0;
+    int RepOctaveShift = 32;
+    // The jump back from a "REP}" to the last "REP{" has been made.
+    bool RepTaken = false;
+    // The last "REP}" executed and its measure.
+    int RepEndIndex = 0;
+    int RepEndMeasure = 1;
+
+    // The last "REPS{" executed, as for "REP{".
+    int SegnoIndex = 3;
+    int SegnoMeasure = 1;
+    double SegnoTempo = 0.0;
+    int SegnoMeasureLength = 0;
+    int SegnoOctaveShift = 32;
+    // The jump back from a "REPS}" has been made.
+    bool SegnoTaken = false;
+
+    // 0, or how many signs of a run of "REPB1" or "REPB2" lines have been replayed.
+    int BarRepeatCount = 0;
+
+    // The lines that closed the last measure and the one before it, with the
+    // measure length and octave state at those bar lines.
+    int LastBarIndex = 3;
+    int PrevBarIndex = 3;
+    int LastMeasureLength = 0;
+    int PrevMeasureLength = 0;
+    int LastOctaveShift = 32;
+    int PrevOctaveShift = 32;
+
     // The loop start is still to be taken at the end of the start measure.
     bool LoopCaptureOpen = false;
+    // Where loop playback goes on after its jump, with the measure number,
+    // measure length and octave state it gives.
+    int LoopStartIndex = 3;
+    int LoopStartMeasure = 1;
+    int LoopMeasureLength = 0;
+    int LoopOctaveShift = 32;
     // Loop playback has reached the end of its range once.
     bool LoopArmed = false;
+    // The loop turns once the last line of the index range has been played:
+    // that line sounds in every repetition, not in the first only.
+    bool LoopTurnAfterLastLine = false;
+    // A note or rest has sounded since the playback started or the loop last
+    // turned. A loop turn without one would repeat silence until Stop; it ends
+    // the playback instead.
+    bool SoundedSinceLoopTurn = false;
+    // Backward jumps of the repeat signs left until the loop turns or the
+    // playback ends. Signs placed so that they re-arm each other would
+    // otherwise repeat until Stop; once these are used up the signs are passed
+    // over like text lines and the walk goes on to its end.
+    int BackJumpsLeft = 0;
 };
 
 // How a line step goes on after one of the steps below.
@@ -42,21 +95,26 @@ enum class RepeatSign {
 };
 
 // Set-up, at the restart point: the start values, with the tempo, measure
-// length and octave state in force now as the saved ones.
+// length and octave state in force now as the saved ones. The walk starts
+// again at the rhythm line, so the key signature of the score's first line
+// and no octave shift are in force, also after a restart in mid-playback.
 void StartJumpState(PlayerContext& c, WalkState& w);
 
 // Cycle head without a selection: the repeat positions back to the start.
 void ResetJumpsAtCycleHead(PlayerContext& c, WalkState& w);
 
-// Line step, before the line is read: a start bar moved during the walk, the
-// end of the play range and the loop jump.
+// Line step, before the line is read: a start bar moved during the walk
+// (the set-up starts again at its restart point with the new bar), the end of
+// the play range and the loop jump.
 StepFlow RangeEndAndLoopJump(PlayerContext& c, WalkState& w);
 
 // Line step: whether the line lies in the range of measures to be sounded
 // (sets InPlayRange), or the walk has passed the range's end.
 StepFlow MeasureRangeTest(PlayerContext& c, WalkState& w);
 
-// In-range part, first: the end mark "FIN" / "LCFIN".
+// In-range part, first: the end mark "FIN" / "LCFIN" (in any case), met in
+// the range of measures and before a "REPS}" jump, ends the play range there:
+// the playback ends, or with loop playback the loop turns.
 StepFlow EndMarkTest(PlayerContext& c, WalkState& w);
 
 // Note step, at a bar line in range, before the measure counters move: the
