@@ -134,7 +134,6 @@ TEST_F(TransportAudioTest, QuarterTonesInTuneAndOnTimeAcrossATempoChange) {
 }
 
 TEST_F(TransportAudioTest, TheRepeatedMeasurePlaysTwice) {
-    GTEST_SKIP() << "waits on the repeat signs in the player's walk";
     const std::vector<float> audio = PlayToWav("score_quarter_tones_repeat_tempo_change.zel");
     ExpectNotes(audio, {DoNatural, ReKoron, MiSori, FaNatural, At(MiSori, 4, 0.5), At(FaNatural, 5, 0.5),
                         {6, 0.5, 67, 0}, {7, 0.5, 69, -0.5}});
