@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app/score_file.h"
+#include "platform/cp1256.h"
 #include "render/render_score.h"
 #include "render/segno_octave.h"
 #include "render/volta.h"
 #include "support/render_rig.h"
+#include "support/test_env.h"
 
 namespace nuvelo {
 namespace {
@@ -337,6 +340,48 @@ TEST(RenderScore, SegnoJumpBeforeABreakStartsTheNextSystemWithItsStaff) {
             clefs += t.bytes == "&" ? 1 : 0;
         }
         EXPECT_EQ(clefs, 2);
+    }
+}
+
+TEST(RenderScore, ScoreWithTextsCommandsSegnoOctavesAndVoltas) {
+    const ScoreLoad load = ParseScoreFile(test::ReadFileBytes(test::FixturePath("score_text_segno_volta.zel")));
+    ASSERT_TRUE(load.Ok());
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit" : "view");
+        RenderRig rig;
+        rig.doc = load.Document;
+        rig.SetEditMode(edit);
+        RenderScore(rig.rc);
+        int jumpBack = 0;
+        for (int i = FirstElementIndex; i <= rig.doc.ScoreLineCount; ++i) {
+            const QByteArray line = rig.doc.ScoreLines[i];
+            const QByteArray trimmed = UpperTrimmed(line);
+            SCOPED_TRACE(line.constData());
+            const ScoreLabel& label = rig.labels.L(i);
+            if (trimmed == "REPS{" || trimmed == "REPS}") {
+                EXPECT_EQ(label.CaptionCodes(), QByteArray("@"));
+            } else if (trimmed.startsWith("VOL{")) {
+                EXPECT_EQ(label.CaptionCodes(), trimmed.right(1));
+            } else if (trimmed.startsWith("ALL8")) {
+                EXPECT_EQ(label.CaptionCodes(), QByteArray("8"));
+            } else if (trimmed.startsWith("LC")) {
+                EXPECT_EQ(label.Visible(), edit);
+                continue;
+            } else if (trimmed.startsWith("L") && trimmed.size() > 1 && trimmed != "L") {
+                EXPECT_EQ(label.Caption().trimmed(), DecodeCp1256(line.mid(2)).trimmed());
+                EXPECT_EQ(label.Visible(), edit || !line.startsWith("L^Ms="));
+                continue;
+            } else {
+                continue;
+            }
+            EXPECT_TRUE(label.Visible());
+            jumpBack = trimmed == "REPS}" ? i : jumpBack;
+        }
+        // The jump back, a forced break and a text: the next note is one system lower.
+        ASSERT_GT(jumpBack, 0);
+        EXPECT_NEAR(rig.state.LineY[jumpBack + 3], rig.state.LineY[jumpBack - 1] + 18, kTol);
+        EXPECT_DOUBLE_EQ(rig.state.TextSizeFactor, 1.5);
+        EXPECT_DOUBLE_EQ(rig.state.SystemSpacing, 18);
     }
 }
 
