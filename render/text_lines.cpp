@@ -3,6 +3,7 @@
 #include "app/score_document.h"
 #include "glyphs/glyph_output.h"
 #include "platform/cp1256.h"
+#include "playback/instrument_table.h"
 #include "playback/playback_state.h"
 #include "playback/sound_controls.h"
 #include "render/drawing_state.h"
@@ -19,8 +20,6 @@ constexpr double DefaultTopMargin = 26.0;
 constexpr double DefaultSystemSpacing = 14.0;
 // The transposition bar's middle: no transposition.
 constexpr int NoTransposition = 24;
-// Instrument pictures 0..7.
-constexpr int InstrumentPictureCount = 8;
 
 double ValueIn(const QByteArray& line, int first, int last) {
     return ReadLenientNumber(Columns(line, first, last));
@@ -64,7 +63,7 @@ void SelectInstrument(RenderContext& rc, double value) {
     }
     // ".1" to ".4" are in range but round to picture −1: no picture.
     const int index = RoundHalfEven(value - 1);
-    if (index >= 0 && index < InstrumentPictureCount) {
+    if (index >= 0 && index < static_cast<int>(InstrumentPictureRow.size())) {
         InsImage_Click(rc.Midi, rc.Playback.Instruments, *rc.Host, index);
     }
 }
