@@ -15,6 +15,7 @@
 #include "platform/twips.h"
 #include "render/label_layer.h"
 #include "render/score_picture.h"
+#include "render/text_direction.h"
 
 namespace nuvelo {
 
@@ -81,7 +82,8 @@ void DrawTextAtCellTop(QPainter& painter, const Device& dev, const QString& text
     const auto& [qfont, metrics] = dev.FontAndMetrics(font);
     painter.setFont(qfont);
     painter.setPen(color);
-    painter.drawText(QPointF(dev.Px(x), dev.Px(y) + metrics.ascent()), text);
+    painter.setLayoutDirection(TextDirection(text));
+    painter.drawText(QPointF(dev.Px(x), dev.Px(y) + metrics.ascent()), PaintedText(text));
 }
 
 struct ItemPainter {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include "render/render_gate.h"
 
 namespace nuvelo {
@@ -54,6 +56,8 @@ struct RenderContext {
     // The sound controls that command lines set (instrument, transposition);
     // not owned, null where nothing shows them (tools, most tests).
     PlaybackHost* Host = nullptr;
+    // The edition's text font, which a command line's empty "FON=" puts back.
+    QString DefaultTextFont;
 
     RenderGate Gate;
 };

@@ -339,7 +339,9 @@ TEST(RenderScore, RenderingTwiceGivesTheSamePictureAndLabels) {
         SCOPED_TRACE(edit ? "edit" : "view");
         RenderRig rig;
         rig.SetEditMode(edit);
-        rig.SetScore({"D  K  SG", "TEMPO-72", "RHYTM6/8", "35  8", "TEMPO80", "RHYTM2/4", "L^Ms=2", "LCTOP=30", "END"});
+        // The command keeps the top margin in force: another one would move the
+        // next render in edit view, as it should.
+        rig.SetScore({"D  K  SG", "TEMPO-72", "RHYTM6/8", "35  8", "TEMPO80", "RHYTM2/4", "L^Ms=2", "LCTOP=26", "END"});
         rig.playback.Tempo.FileTempo = 72;
         RenderScore(rig.rc);
         const auto picture = Describe(rig.pic);
