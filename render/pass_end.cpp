@@ -81,6 +81,26 @@ void PlacePicture(RenderContext& rc) {
     }
 }
 
+// The range of PicScroll for the picture's height: with n whole window heights
+// in the picture, 0..10n+1 in steps of 1 and 10, else the single position 1.
+// The value stays inside the new range.
+void SetPicScrollRange(ViewChrome& chrome) {
+    ViewChrome::ScrollRange& bar = chrome.PicScroll;
+    const double windows = chrome.FormHeight > 0 ? chrome.PicHeight / chrome.FormHeight : 0.0;
+    const int n = static_cast<int>(std::floor(windows));
+    bar.SmallChange = 1;
+    if (n <= 0) {
+        bar.LargeChange = 1;
+        bar.Max = 1;
+        bar.Min = 1;
+    } else {
+        bar.LargeChange = 10;
+        bar.Max = 10 * n + 1;
+        bar.Min = 0;
+    }
+    bar.Value = std::clamp(bar.Value, bar.Min, bar.Max);
+}
+
 // The widths as the render's set-up gave them, with the narrowing bar pw in
 // view mode; the edit-mode tools centred beside the tool pane.
 void SizePictureWidth(RenderContext& rc) {
@@ -147,23 +167,6 @@ void EnableControls(RenderContext& rc) {
 }  // namespace
 
 void EndLayoutPass(RenderContext& rc) { rc.State.DrawX -= 1; }
-
-void SetPicScrollRange(ViewChrome& chrome) {
-    ViewChrome::ScrollRange& bar = chrome.PicScroll;
-    const double windows = chrome.FormHeight > 0 ? chrome.PicHeight / chrome.FormHeight : 0.0;
-    const int n = static_cast<int>(std::floor(windows));
-    bar.SmallChange = 1;
-    if (n <= 0) {
-        bar.LargeChange = 1;
-        bar.Max = 1;
-        bar.Min = 1;
-    } else {
-        bar.LargeChange = 10;
-        bar.Max = 10 * n + 1;
-        bar.Min = 0;
-    }
-    bar.Value = std::clamp(bar.Value, bar.Min, bar.Max);
-}
 
 void FinishScoreView(RenderContext& rc) {
     const DrawingState& s = rc.State;
