@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -18,7 +19,11 @@
 #include "forms/form1.h"
 #include "forms/open_dfile.h"
 #include "platform/paths.h"
+#include "playback/instrument_table.h"
+#include "playback/player_walk.h"
 #include "playback/sound_controls.h"
+#include "playback/transport.h"
+#include "render/render_context.h"
 
 namespace nuvelo {
 
@@ -85,7 +90,9 @@ Application::Application(const AppServices& services, const Edition& edition)
     fmeter_->onLoad = [this] { FMeterLoad(*this); };
     LoadWindowPictures(*form_, AppFolderPath);
     DefinePaletteToolTips(*form_);
+    form_->SoundControls = &Host;
     BindSoundControls();
+    BindTransport();
     BindSplashAndClock();
     BindCommands();
 }
@@ -94,6 +101,8 @@ Application::~Application() {
     // The windows go first: nothing they raise while closing may reach state
     // that is already gone.
     Host.View = nullptr;
+    transport_.reset();
+    player_.reset();
     playbackView_.reset();
     openDFile_.reset();
     fmeter_.reset();
@@ -126,6 +135,34 @@ void Application::BindSoundControls() {
             InsList_Click(Midi, Playback.Instruments, Host, row);
         }
     });
+}
+
+void Application::ConnectPlayer(RenderContext& rc) {
+    transport_.reset();
+    player_ = std::make_unique<PlayerContext>(PlayerContext{Sound, Edit, rc.State, rc.Chrome, rc.Labels, &rc.Gate});
+    transport_ = std::make_unique<TransportContext>(TransportContext{*player_, [this] {
+        // The open and save commands do not write their choice into CM: a
+        // score read from or written to a file stands for a name chosen there.
+        const QString& score = Document.ScoreFileName;
+        return !form_->CM.FileName.isEmpty() || (score.contains(u'/') && QFileInfo(score).isFile());
+    }});
+}
+
+void Application::BindTransport() {
+    Form1& f = *form_;
+    const auto bind = [this](ToggleImage* image, void (*click)(TransportContext&)) {
+        QObject::connect(image, &ToggleImage::clicked, image, [this, click] {
+            if (transport_) {
+                click(*transport_);
+            }
+        });
+    };
+    bind(f.PlayCmd, PlayCmd_Click);
+    bind(f.PauseCmd, PauseCmd_Click);
+    bind(f.StopCmd, StopCmd_Click);
+    bind(f.InsImage[PlayWavPicture], PlayWav_Click);
+    QObject::connect(f.ZarbAval, &ToggleImage::clicked, f.ZarbAval, [this] { ZarbAval_Click(Host); });
+    QObject::connect(f.PedalCh, &ToggleImage::clicked, f.PedalCh, [this] { PedalCh_Click(Midi, Host); });
 }
 
 void Application::BindSplashAndClock() {

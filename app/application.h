@@ -24,6 +24,9 @@ namespace nuvelo {
 
 class FMeter;
 class FontRegistry;
+struct PlayerContext;
+struct RenderContext;
+struct TransportContext;
 class Form1;
 class OpenDFile;
 class WindowPlaybackView;
@@ -116,10 +119,19 @@ public:
     // A new wave player from the platform.
     std::unique_ptr<WavePlayer> MakeWavePlayer() const { return makeWavePlayer_(); }
 
+    // Gives the player the surroundings of the score picture's render (the
+    // drawing state, the window's chrome, the labels and the render gate);
+    // Play, Pause, Stop and "Play Wav" do nothing until then. rc must outlive
+    // the Application's use of it (call again with another to replace it).
+    void ConnectPlayer(RenderContext& rc);
+    // The transport the window's buttons drive; null until ConnectPlayer.
+    TransportContext* Transport() { return transport_.get(); }
+
 private:
     void BindSoundControls();
     void BindSplashAndClock();
     void BindCommands();
+    void BindTransport();
 
     std::function<std::unique_ptr<WavePlayer>()> makeWavePlayer_;
     FontTextMetrics metrics_;
@@ -127,6 +139,8 @@ private:
     std::unique_ptr<FMeter> fmeter_;
     std::unique_ptr<OpenDFile> openDFile_;
     std::unique_ptr<WindowPlaybackView> playbackView_;
+    std::unique_ptr<PlayerContext> player_;
+    std::unique_ptr<TransportContext> transport_;
 };
 
 }  // namespace nuvelo

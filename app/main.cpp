@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     }
     nuvelo::Application app(platform->Services(), edition);
     platform->Dialogs().SetParent(&app.Form());
-    const nuvelo::AppWiring wiring(app);
+    nuvelo::AppWiring wiring(app);
+    app.ConnectPlayer(wiring.Render());
     if (nuvelo::RunStartup(app) == nuvelo::StartupOutcome::Ended) {
         return 1;
     }

@@ -243,9 +243,17 @@ void SetNormalWindowPlace(Application& app) {
 
 void ClearTransportAndHideToolPane(Application& app) {
     Form1& f = app.Form();
-    f.MMControl1.playAvailable = false;
-    f.MMControl1.pauseAvailable = false;
-    f.MMControl1.stopAvailable = false;
+    // No transport action until a score has been laid out.
+    PlaybackHost& host = app.Host;
+    host.PlayEnabled = false;
+    host.PauseEnabled = false;
+    host.StopEnabled = false;
+    host.PlayCmd.Enabled = false;
+    host.PauseCmd.Enabled = false;
+    host.StopCmd.Enabled = false;
+    if (host.View) {
+        host.View->ControlsChanged();
+    }
     f.ComPic->hide();
 }
 

@@ -1,12 +1,15 @@
 #include "app/window_playback_view.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "app/file_commands.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
+#include "platform/cp1256.h"
 
 namespace nuvelo {
 
@@ -17,6 +20,13 @@ void ShowValue(QScrollBar* bar, int value) {
     const QSignalBlocker quiet(bar);
     bar->setValue(value);
 }
+
+void ShowTransportImage(ToggleImage* image, const PlaybackHost::TransportImage& state) {
+    image->setEnabled(state.Enabled);
+    image->SetBorderStyle(state.Border);
+}
+
+const QColor PauseLabelColor(255, 255, 0);
 
 }  // namespace
 
@@ -46,6 +56,52 @@ void WindowPlaybackView::ControlsChanged() {
     playWav->SetBorderStyle(host_.PlayWavBorder);
     playWav->setEnabled(host_.PlayWavEnabled);
     form_.PedalCh->SetBorderStyle(host_.PedalBorder);
+    form_.ZarbAval->SetBorderStyle(host_.CountInBorder);
+    ShowTransportImage(form_.PlayCmd, host_.PlayCmd);
+    ShowTransportImage(form_.PauseCmd, host_.PauseCmd);
+    ShowTransportImage(form_.StopCmd, host_.StopCmd);
+}
+
+void WindowPlaybackView::ShowPauseLabel(bool visible) {
+    QLabel* label = form_.LbLPause;
+    if (!visible) {
+        label->hide();
+        return;
+    }
+    // Open and Save borrow the label for their own captions.
+    label->setText(QString::fromLatin1(PauseStatusText));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, PauseLabelColor);
+    label->setPalette(palette);
+    // Half a window height below the top of the visible part of the picture.
+    const QScrollBar* scroll = form_.PicScroll;
+    const double range = double(scroll->maximum()) + scroll->pageStep();
+    const double fraction = range != 0 ? scroll->value() / range : 0.0;
+    SetTwipsTop(label, TwipsHeight(&form_) / 2 + fraction * TwipsHeight(form_.Pic));
+    label->show();
+    label->raise();
+}
+
+void WindowPlaybackView::ShowMainWindow() {
+    if (form_.isMinimized()) {
+        form_.showMaximized();
+    } else if (form_.isHidden()) {
+        form_.show();
+    }
+}
+
+QByteArray WindowPlaybackView::RawTextBoxLine() const { return EncodeCp1256(form_.RCDTxt->text()); }
+
+double WindowPlaybackView::PictureTop() const { return TwipsTop(form_.Pic); }
+
+ScrollBarState WindowPlaybackView::PicScroll() const {
+    const QScrollBar* bar = form_.PicScroll;
+    return {bar->minimum(), bar->maximum(), bar->value(), bar->singleStep()};
+}
+
+void WindowPlaybackView::SetPicScrollValue(int value) {
+    // Not quiet: the bar's change handler moves the picture.
+    form_.PicScroll->setValue(value);
 }
 
 }  // namespace nuvelo

@@ -4,7 +4,9 @@
 # label is set by a script that ctest reads after the discovered tests.
 set(NUVELO_AUDIO_TESTS
     MidiRenderPitchTest.KoronAndSoriChannelsSoundAQuarterToneAway
-    ScorePlayerAudioTest.AScorePlaysItsQuarterTonesInTimeAndEndsSilent)
+    ScorePlayerAudioTest.AScorePlaysItsQuarterTonesInTimeAndEndsSilent
+    TransportAudioTest.QuarterTonesInTuneAndOnTimeAcrossATempoChange
+    TransportAudioTest.TheRepeatedMeasurePlaysTwice)
 
 set(audio_label_script ${CMAKE_BINARY_DIR}/audio_test_labels.cmake)
 file(WRITE ${audio_label_script} "")

@@ -23,15 +23,7 @@ class QToolButton;
 namespace nuvelo {
 
 class ScorePictureWidget;
-
-// The flags of the hidden transport control: which transport action is
-// available, and the flag the loader clears and the view preparation sets.
-struct TransportFlags {
-    bool playAvailable = false;
-    bool pauseAvailable = false;
-    bool stopAvailable = false;
-    bool loadFlag = false;
-};
+struct PlaybackHost;
 
 // What a common file dialog of the window remembers of its last use.
 struct CommonDialogMemory {
@@ -155,7 +147,9 @@ public:
     QLabel* LabelEndmess = nullptr;
     QTimer* TimerResizing = nullptr;
     QTimer* TClock = nullptr;
-    TransportFlags MMControl1;
+    // The values the sound and transport controls show, the transport
+    // holder's flags among them. Not owned; set by the Application.
+    PlaybackHost* SoundControls = nullptr;
     CommonDialogMemory CM;
     CommonDialogMemory MM1;
 

@@ -9,6 +9,8 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"
+#include "playback/playback_host.h"
+#include "playback/transport.h"
 
 namespace nuvelo {
 namespace {
@@ -113,22 +115,28 @@ void Form1FileWindow::ShowRecentList(const QStringList& entries) {
 void Form1FileWindow::HideRecentList() { form_.RecentList->hide(); }
 
 void Form1FileWindow::SetTransportStopped() {
-    form_.PlayCmd->SetBorderStyle(0);
-    form_.PauseCmd->SetBorderStyle(0);
-    form_.StopCmd->SetBorderStyle(1);
-    form_.MMControl1.playAvailable = true;
-    form_.MMControl1.pauseAvailable = false;
-    form_.MMControl1.stopAvailable = false;
-    form_.PlayCmd->setEnabled(true);
-    form_.PauseCmd->setEnabled(false);
-    form_.StopCmd->setEnabled(false);
+    PlaybackHost* host = form_.SoundControls;
+    if (!host) {
+        return;
+    }
+    host->PlayCmd.Border = 0;
+    host->PauseCmd.Border = 0;
+    host->StopCmd.Border = 1;
+    SetTransportStoppedState(*host);
 }
 
 void Form1FileWindow::DisableTransport() {
-    form_.MMControl1.loadFlag = false;
-    form_.PlayCmd->setEnabled(false);
-    form_.PauseCmd->setEnabled(false);
-    form_.StopCmd->setEnabled(false);
+    PlaybackHost* host = form_.SoundControls;
+    if (!host) {
+        return;
+    }
+    host->LoadFlag = false;
+    host->PlayCmd.Enabled = false;
+    host->PauseCmd.Enabled = false;
+    host->StopCmd.Enabled = false;
+    if (host->View) {
+        host->View->ControlsChanged();
+    }
 }
 
 void Form1FileWindow::ShowPicScroll() { form_.PicScroll->show(); }

@@ -23,9 +23,4 @@ struct AnnotatedNote {
 // blanks, unknown codes), which draws nothing.
 void DrawSecondNoteOrNothing(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph);
 
-// Diatonic steps from the written note down to the second note of "nT" and
-// "nM": "1".."9" give 1..9, "A".."K" 10..20, the characters between and after
-// them continue the count, "0", a blank and below give 0.
-int SecondNoteDistance(char first);
-
 }  // namespace nuvelo

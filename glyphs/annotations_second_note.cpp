@@ -1,5 +1,6 @@
 #include <QByteArray>
 
+#include "app/annotation_codes.h"
 #include "app/score_document.h"
 #include "glyphs/annotations_internal.h"
 #include "glyphs/dots_ledgers.h"
@@ -96,17 +97,6 @@ void DrawMordentAbove(RenderContext& rc, const AnnotatedNote& note, QByteArray& 
 }
 
 }  // namespace
-
-int SecondNoteDistance(char first) {
-    const int c = static_cast<unsigned char>(first);
-    if (c >= 49 && c <= 64) {
-        return c - 48;
-    }
-    if (c >= 65) {
-        return c - 55;
-    }
-    return 0;
-}
 
 void DrawSecondNoteOrNothing(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) {
     DrawingState& s = rc.State;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/annotation_codes.h"
 #include "app/score_document.h"
 #include "playback/midi_output.h"
 #include "playback/playback_host.h"
@@ -58,19 +59,6 @@ Pitch StepsBelow(Pitch p, int n) {
         }
     }
     return p;
-}
-
-// Steps below the main note of a double note: "1".."9" give 1..9, "A".."K"
-// 10..20 (the characters between and after continue the count), "0" and below 0.
-int DoubleNoteDistance(char ch) {
-    const int code = CharCode(ch);
-    if (code >= '1' && code < 'A') {
-        return code - '0';
-    }
-    if (code >= 'A') {
-        return code - 'A' + 10;
-    }
-    return 0;
 }
 
 bool IsLowerMordentDistance(char ch) { return CharCode(ch) >= '1' && CharCode(ch) <= 'K'; }
@@ -151,7 +139,7 @@ private:
         const bool doubleNoteCode = CodeLast() == 'T';
         if (Pitched()) {
             if (doubleNoteCode) {
-                SetSecondNoteBelow(DoubleNoteDistance(CodeFirst()));
+                SetSecondNoteBelow(SecondNoteDistance(CodeFirst()));
             } else {
                 const Pitch second = StepAbove(playing_);
                 secondCode_ = CodeIs("TB") ? FlatCode : SecondNoteCode(second, false);
@@ -311,7 +299,7 @@ private:
         if (!IsLowerMordentDistance(CodeFirst())) {
             return;
         }
-        SetSecondNoteBelow(DoubleNoteDistance(CodeFirst()));
+        SetSecondNoteBelow(SecondNoteDistance(CodeFirst()));
         secondChannel_ = ChannelOfCode(secondCode_);
         const double T = length_;
         AddWithZero(secondKey_, 0.1 * T, secondChannel_);

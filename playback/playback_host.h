@@ -40,6 +40,9 @@ public:
     virtual void FocusScorePicture() = 0;
     // One or more values of the PlaybackHost changed: show them.
     virtual void ControlsChanged() = 0;
+    // The big "Pause" label over the score picture: shown half a window
+    // below the top of the visible part of the picture, or hidden.
+    virtual void ShowPauseLabel(bool /*visible*/) {}
 
     // ---- What the score player asks of the window; by default nothing ----
     // Shows the main window (restored when it was minimised).
@@ -98,6 +101,8 @@ struct PlaybackHost {
     bool StopEnabled = false;
     // Cleared when the loader starts reading a file; the view preparation sets it again.
     bool LoadFlag = false;
+    // LbLPause: Pause shows it, Play and Stop hide it.
+    bool PauseLabelVisible = false;
 
     PlaybackView* View = nullptr;  // not owned; null shows nothing
 

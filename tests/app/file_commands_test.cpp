@@ -12,6 +12,7 @@
 #include "app/score_document.h"
 #include "app/score_file.h"
 #include "app/undo_file.h"
+#include "app/window_playback_view.h"
 #include "edit/edit_state.h"
 #include "forms/form1.h"
 #include "forms/form1_file_window.h"
@@ -40,6 +41,9 @@ protected:
         test::EnsureQtApplication();
         form = std::make_unique<Form1>(Edition{"B Nazanin"}, metrics);
         window = std::make_unique<Form1FileWindow>(*form);
+        form->SoundControls = &host;
+        view = std::make_unique<WindowPlaybackView>(*form, host);
+        host.View = view.get();
         files.DefaultTextFont = "B Nazanin";
         ctx = std::make_unique<FileCommandContext>(
             FileCommandContext{doc, undo, dialogs, edit, playback, host, *window, files, {}});
@@ -95,6 +99,7 @@ protected:
     ScoreFileState files;
     std::unique_ptr<Form1> form;
     std::unique_ptr<Form1FileWindow> window;
+    std::unique_ptr<WindowPlaybackView> view;
     std::unique_ptr<FileCommandContext> ctx;
 
     int prepareCalls = 0;
@@ -156,7 +161,7 @@ TEST_F(FileCommandsTest, OpenEditSaveReopen) {
     EXPECT_TRUE(form->SaveImage->isEnabled());
     EXPECT_TRUE(Visible(form->EditorCh));
     EXPECT_TRUE(form->Label4->isEnabled());
-    EXPECT_FALSE(form->MMControl1.loadFlag);
+    EXPECT_FALSE(host.LoadFlag);
     EXPECT_FALSE(form->PlayCmd->isEnabled());
     EXPECT_EQ(form->StopCmd->BorderStyle(), 1);
     EXPECT_FALSE(host.PlayWavEnabled);
@@ -466,8 +471,9 @@ TEST_F(FileCommandsTest, FileThatCannotBeLoadedIsReportedAndChangesNothing) {
     doc.ScoreModified = true;
     const ScoreDocument before = doc;
     const QByteArray recent = test::ReadFileBytes(WorkPath("RecentList.TXT"));
-    form->PlayCmd->setEnabled(true);
-    form->MMControl1.loadFlag = true;
+    host.PlayCmd.Enabled = true;
+    host.LoadFlag = true;
+    view->ControlsChanged();
     const int rangeClearsBefore = rangeClears;
 
     struct Case {
@@ -500,7 +506,8 @@ TEST_F(FileCommandsTest, FileThatCannotBeLoadedIsReportedAndChangesNothing) {
         EXPECT_EQ(files.OpenPath, path) << c.name;
         EXPECT_EQ(form->DescriptLabel->text(), "Song") << c.name;
         EXPECT_EQ(test::ReadFileBytes(WorkPath("RecentList.TXT")), recent) << c.name;
-        EXPECT_TRUE(form->MMControl1.loadFlag) << c.name;
+        EXPECT_TRUE(host.LoadFlag) << c.name;
+        EXPECT_TRUE(form->PlayCmd->isEnabled()) << c.name;
         EXPECT_EQ(rangeClears, rangeClearsBefore) << c.name;
     }
 }
@@ -585,7 +592,8 @@ TEST_F(FileCommandsTest, OlderFileShowsThePictureAndItsDecodedTitle) {
 TEST_F(FileCommandsTest, LoaderWithoutAPathChangesNothing) {
     ASSERT_EQ(NewScore("60", "4/4", "1"), CommandResult::Done);
     const ScoreDocument before = doc;
-    form->PlayCmd->setEnabled(true);
+    host.PlayCmd.Enabled = true;
+    view->ControlsChanged();
     EXPECT_EQ(OpenScoreFile(*ctx), CommandResult::Nothing);
     EXPECT_EQ(doc, before);
     EXPECT_TRUE(form->PlayCmd->isEnabled());

@@ -131,7 +131,10 @@ TEST_F(StartupTest, LeavesTheStateAndTheWindowAsAfterLoading) {
     EXPECT_EQ(f.DescriptText->font().family(), "B Nazanin");
     EXPECT_EQ(f.LoadFile->toolTip(), "Open File");
     EXPECT_EQ(f.InsImage[0]->BorderStyle(), 1);
-    EXPECT_FALSE(f.MMControl1.playAvailable || f.MMControl1.pauseAvailable || f.MMControl1.stopAvailable);
+    EXPECT_FALSE(a.Host.PlayEnabled || a.Host.PauseEnabled || a.Host.StopEnabled);
+    for (ToggleImage* transport : {f.PlayCmd, f.PauseCmd, f.StopCmd}) {
+        EXPECT_FALSE(transport->isEnabled()) << transport->objectName().toStdString();
+    }
     for (QWidget* disabled : {static_cast<QWidget*>(f.Image1), static_cast<QWidget*>(f.Image2),
                               static_cast<QWidget*>(f.ZarbAval), static_cast<QWidget*>(f.VScroll3),
                               static_cast<QWidget*>(f.VScrollStartMess), static_cast<QWidget*>(f.VScrollEndMess),

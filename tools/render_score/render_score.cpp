@@ -16,24 +16,13 @@
 #include <optional>
 
 #include "app/score_file.h"
-#include "edit/edit_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/midi_out_wav.h"
-#include "platform/wave_player.h"
+#include "playback/headless_player.h"
 #include "playback/instrument_table.h"
-#include "playback/midi_output.h"
-#include "playback/play_log.h"
 #include "playback/playback_host.h"
-#include "playback/playback_state.h"
-#include "playback/score_player.h"
-#include "playback/sound_controls.h"
-#include "playback/sound_note.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/picture_text.h"
-#include "render/view_chrome.h"
 
 namespace {
 
@@ -126,49 +115,17 @@ int main(int argc, char** argv) {
     FakeClock clock;
     WavRenderMidiOut port(clock, options->wavPath);
     ConsoleDialogs dialogs;
-    MidiOutput midi(port, dialogs);
-    midi.MidiOpen();
-    if (!port.IsOpen()) {
+    NoEvents pump;
+    HeadlessPlayer player(port, dialogs, clock, pump, score);
+    if (!player.Prepare({options->speed, options->instrument, options->countIn})) {
         return 1;
     }
-    midi.BuildKeyTable(kUntransposedBaseKey);
-
-    PlaybackState state;
-    FillProgramTable(state.Instruments);
-    PlaybackHost host;
-    InsImage_Click(midi, state.Instruments, host, options->instrument);
-    state.Tempo = Tempos{72, 72, 60};
-    int speed = 72;
-    if (const std::optional<HeaderTempo> tempo = ReadHeaderTempo(score)) {
-        state.Tempo.FileTempo = tempo->FileTempo;
-        if (tempo->SpeedBarValue) {
-            speed = *tempo->SpeedBarValue;
-        }
-    }
-    host.SpeedBar = options->speed.value_or(speed);
-    host.CountInBorder = options->countIn ? 1 : 0;
-
-    NoEvents pump;
-    FileWavePlayer recording(clock);
-    PlayLog log;
-    SoundContext sound{midi, clock, pump, recording, log, host, state, score};
-    EditState edit;
-    DrawingState drawing;
-    ViewChrome chrome;
-    chrome.VScrollEndMess.Value = 0;
-    FixedTextMetrics metrics;
-    LabelLayer labels(metrics);
-    PlayerContext player{sound, edit, drawing, chrome, labels};
-
-    // What Play does before it calls the player.
-    state.Transport.IsPlaying = true;
-    host.StopEnabled = true;
-    PlayScore(player);
+    player.Play();
 
     if (!port.Finish()) {
         std::fprintf(stderr, "render-score: cannot write %s\n", qPrintable(options->wavPath));
         return 1;
     }
-    std::printf("%s: %.3f s at speed %d\n", qPrintable(options->wavPath), clock.Now(), host.SpeedBar);
+    std::printf("%s: %.3f s at speed %d\n", qPrintable(options->wavPath), clock.Now(), player.Host.SpeedBar);
     return 0;
 }
