@@ -45,7 +45,10 @@ public:
     ReferencePicture& Reference() { return *referencePicture_; }
 
 private:
+    // What a render reads of the window's widgets, into the chrome.
     void CopyWindowIntoChrome();
+    // What the render set, onto the widgets; a value the render gave PicScroll
+    // raises the bar's change handler.
     void ShowChromeOnWindow();
     void BindCommands();
     void ConnectImport();

@@ -9,8 +9,9 @@ struct RenderContext;
 void EndLayoutPass(RenderContext& rc);
 
 // After the last pass: the picture's final height and the view around it
-// (scroll range, play range, pane geometry, controls enabled), and the picture
-// shown.
+// (scroll range, the play range after a load, pane geometry, the header's
+// measure numbers, the controls enabled again), the picture shown and given
+// the focus.
 void FinishScoreView(RenderContext& rc);
 
 }  // namespace nuvelo

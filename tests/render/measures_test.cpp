@@ -915,7 +915,8 @@ TEST(LayoutPasses, RendererBreaksAndJustifiesAsTheWalk) {
         for (int n = 2; n <= 41; ++n) {
             const ScoreLabel& label = rendered.labels.MeasLabel(n);
             EXPECT_EQ(label.Caption(), QString::number(n));
-            EXPECT_TRUE(label.Visible()) << n;
+            // The first render after a load hides the number after the last bar.
+            EXPECT_EQ(label.Visible(), n <= 40) << n;
             EXPECT_NEAR(label.Left(), walked.labels.MeasLabel(n).Left(), 1e-6) << n;
             EXPECT_NEAR(label.Top(), walked.labels.MeasLabel(n).Top(), 1e-6) << n;
         }

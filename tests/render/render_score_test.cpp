@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/prepare_view.h"
 #include "render/render_score.h"
 #include "support/render_rig.h"
@@ -55,6 +57,9 @@ TEST(RenderScore, HeaderOnlyInEditModeDrawsStaffClefTempoAndTimeSignature) {
     RenderRig rig;
     rig.SetEditMode(true);
     rig.SetScore({"       G", "TEMPO60", "RHYTM4/4"});
+    // The play range is set already: the first render after a load would hide
+    // the number after the last bar, here the "1".
+    rig.chrome.MeasureRangeSet = true;
     RenderScore(rig.rc);
 
     // Edit mode: the picture less the edit frame, one pass.
@@ -328,7 +333,8 @@ TEST(RenderScore, SmallScoreIsOneSystemInBothViews) {
             EXPECT_GT(rig.state.LineX[i], rig.state.LineX[i - 1]) << i;
         }
         EXPECT_EQ(rig.state.LineX[8], -1);
-        EXPECT_NEAR(rig.chrome.PicHeight, (26 + 14) * 0.6 * 250, 1e-9);
+        // One system spacing below the staff, but at least the window less 700.
+        EXPECT_NEAR(rig.chrome.PicHeight, std::max((26 + 14) * 0.6 * 250, 11520.0 - 700), 1e-9);
         EXPECT_TRUE(rig.chrome.PicVisible);
         EXPECT_EQ(rig.state.RenderPass, edit ? 1 : 2);
     }
@@ -343,6 +349,8 @@ TEST(RenderScore, RenderingTwiceGivesTheSamePictureAndLabels) {
         // next render in edit view, as it should.
         rig.SetScore({"D  K  SG", "TEMPO-72", "RHYTM6/8", "35  8", "TEMPO80", "RHYTM2/4", "L^Ms=2", "LCTOP=26", "END"});
         rig.playback.Tempo.FileTempo = 72;
+        // The first render after a load also sets the play range.
+        RenderScore(rig.rc);
         RenderScore(rig.rc);
         const auto picture = Describe(rig.pic);
         const auto labels = AllLabels(rig.labels);
@@ -378,6 +386,8 @@ TEST(RenderScore, MeasureLabelsOfAnEarlierScoreAreHidden) {
         rig.labels.CreateMeasLabel(n).SetVisible(true);
     }
     rig.SetScore({"       G", "TEMPO60", "RHYTM4/4", "35  8"});
+    // Play range set: label 1, after no bar line, is not the one a load hides.
+    rig.chrome.MeasureRangeSet = true;
     RenderScore(rig.rc);
     EXPECT_TRUE(rig.labels.MeasLabel(1).Visible());
     for (int n = 2; n <= 1501; ++n) {
@@ -390,10 +400,12 @@ TEST(RenderScore, RedrawAskedForDuringARenderRunsOnceAfterIt) {
         SCOPED_TRACE(prepare ? "PrepareScoreView" : "RenderScore");
         RenderRig clean;
         clean.SetScore({"  B    G", "TEMPO60", "RHYTM4/4", "35  8", "35  8", "35  8"});
+        clean.chrome.MeasureRangeSet = true;
         PrepareScoreView(clean.rc);
 
         RenderRig rig;
         rig.SetScore({"  B    G", "TEMPO60", "RHYTM4/4", "35  8", "35  8", "35  8"});
+        rig.chrome.MeasureRangeSet = true;
         rig.state.LeftMargin = 8;  // as a command line in an earlier render might have left it
         int depth = 0;
         int maxDepth = 0;

@@ -86,11 +86,10 @@ TEST_F(AppWiringTest, EachFileImageRunsItsCommandOnce) {
 TEST_F(AppWiringTest, TheViewSizeDrawsTheScoreAtItsScale) {
     Application& a = Started();
     OpenFixture(a);
-    const double heightAt3 = wiring->Chrome().PicHeight;
     a.ScoreView.FontSizeSetting = 4;
     a.Commands.PrepareScoreView();
     EXPECT_DOUBLE_EQ(wiring->Render().State.ViewScale, 0.8);
-    EXPECT_GT(wiring->Chrome().PicHeight, heightAt3);
+    EXPECT_DOUBLE_EQ(a.Form().Picture().FontSize(), 40.0);
 }
 
 }  // namespace
