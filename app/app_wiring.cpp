@@ -34,6 +34,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
       files_{app.Document, app.Undo, app.Dialogs, app.Edit, app.Playback, app.Host, *fileWindow_, fileState_, {}},
       exit_{files_, app.Midi, app.edition.programTitle, std::move(endProgram), {}} {
     render_.Host = &app.Host;
+    render_.DefaultTextFont = app.edition.defaultTextFont;
     fileState_.DefaultTextFont = app.edition.defaultTextFont;
     files_.Hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
     files_.Hooks.ClearMeasureRangeSet = [this] { chrome_.MeasureRangeSet = false; };
@@ -42,10 +43,12 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     BindCommands();
     ConnectImport();
     ConnectWindowFrame();
+    app_.ConnectPlayer(render_);
 }
 
 AppWiring::~AppWiring() {
     // The window outlives this object; its controls must find nothing bound.
+    app_.DisconnectPlayer();
     referencePicture_.reset();
     frame_.reset();
     app_.Commands = AppCommands{};

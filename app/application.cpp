@@ -143,6 +143,11 @@ void Application::ConnectPlayer(RenderContext& rc) {
         TransportContext{*player_, [this] { return !form_->CM.FileName.isEmpty(); }});
 }
 
+void Application::DisconnectPlayer() {
+    transport_.reset();
+    player_.reset();
+}
+
 void Application::BindTransport() {
     Form1& f = *form_;
     const auto bind = [this](ToggleImage* image, void (*click)(TransportContext&)) {

@@ -124,6 +124,8 @@ public:
     // Play, Pause, Stop and "Play Wav" do nothing until then. rc must outlive
     // the Application's use of it (call again with another to replace it).
     void ConnectPlayer(RenderContext& rc);
+    // The render context is going away: the buttons drive nothing until the next ConnectPlayer.
+    void DisconnectPlayer();
     // The transport the window's buttons drive; null until ConnectPlayer.
     TransportContext* Transport() { return transport_.get(); }
 

@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     }
     nuvelo::Application app(platform->Services(), edition);
     platform->Dialogs().SetParent(&app.Form());
-    nuvelo::AppWiring wiring(app);
-    app.ConnectPlayer(wiring.Render());
+    const nuvelo::AppWiring wiring(app);
     if (nuvelo::RunStartup(app) == nuvelo::StartupOutcome::Ended) {
         return 1;
     }

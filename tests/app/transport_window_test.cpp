@@ -90,7 +90,6 @@ protected:
         Application& a = Build();
         wiring = std::make_unique<AppWiring>(a, [] {});
         EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
-        a.ConnectPlayer(wiring->Render());
         dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
         emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
         port.ClearMessages();

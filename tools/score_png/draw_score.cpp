@@ -83,6 +83,7 @@ void DrawScoreForPng(const QByteArray& scoreFile, const ScorePngView& view, Scor
     chrome.FontSizeSetting = view.fontSizeSetting;
 
     RenderContext rc(picture, labels, doc, edit, state, midi, pump, playback, chrome);
+    rc.DefaultTextFont = doc.TextFontName;
     PrepareScoreView(rc);
 }
 
