@@ -299,7 +299,7 @@ void AppWiring::ConnectImport() {
 namespace nuvelo {
 
 void AppWiring::ConnectWindowFrame() {
-    MainWindowFrameContext frame{app_.Edit, app_.Playback.Transport, app_.ScoreView, chrome_, {}, {}, {}, {}};
+    MainWindowFrameContext frame{app_.Edit, app_.Playback.Transport, app_.Host, app_.ScoreView, chrome_, {}, {}, {}, {}};
     frame.RenderScore = [this] { RenderScoreNow(); };
     frame.PrepareScoreView = [this] { PrepareScoreViewNow(); };
     frame.ReloadScore = [this] { ReloadScore(); };

@@ -17,6 +17,7 @@
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
+#include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "render/view_chrome.h"
 
@@ -181,9 +182,13 @@ void MainWindowFrame::ViewFontClick(int index) {
 
     const TransportState& t = ctx_.Transport;
     if (t.IsPlaying) {
-        f.PlayCmd->setEnabled(t.IsPaused);
-        f.PauseCmd->setEnabled(!t.IsPaused);
-        f.StopCmd->setEnabled(true);
+        PlaybackHost& host = ctx_.Host;
+        host.PlayCmd.Enabled = t.IsPaused;
+        host.PauseCmd.Enabled = !t.IsPaused;
+        host.StopCmd.Enabled = true;
+        if (host.View) {
+            host.View->ControlsChanged();
+        }
     }
 
     if (ctx_.Edit.EditorMode == 1) {

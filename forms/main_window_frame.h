@@ -8,6 +8,7 @@ namespace nuvelo {
 class Form1;
 struct EditState;
 struct TransportState;
+struct PlaybackHost;
 struct ViewSettings;
 struct ViewChrome;
 
@@ -34,6 +35,8 @@ double ScrolledPicTop(int value, const PicScrollRange& range, double picHeight, 
 struct MainWindowFrameContext {
     EditState& Edit;
     TransportState& Transport;
+    // The transport images; the window shows them when told the controls changed.
+    PlaybackHost& Host;
     ViewSettings& View;
     // The play range the measure numbers are coloured by.
     const ViewChrome& Chrome;
