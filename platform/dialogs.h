@@ -62,9 +62,10 @@ public:
     };
 
     void QueueMessage(MsgResult r) { answers_.push_back({Kind::Message, r, false, {}, {}}); }
-    void QueueInput(std::optional<QString> text) { Queue(Kind::Input, std::move(text)); }
-    void QueueOpenFile(std::optional<QString> path) { Queue(Kind::OpenFile, std::move(path)); }
-    void QueueSaveFile(std::optional<QString> path) { Queue(Kind::SaveFile, std::move(path)); }
+    // A null answer is a cancel.
+    void QueueInput(const std::optional<QString>& text) { Queue(Kind::Input, text); }
+    void QueueOpenFile(const std::optional<QString>& path) { Queue(Kind::OpenFile, path); }
+    void QueueSaveFile(const std::optional<QString>& path) { Queue(Kind::SaveFile, path); }
     void QueueFont(std::optional<FontChoice> f) {
         answers_.push_back({Kind::Font, MsgResult::Ok, !f.has_value(), {}, f.value_or(FontChoice{})});
     }
@@ -89,8 +90,15 @@ public:
     int Beeps() const { return beeps_; }
 
 private:
-    void Queue(Kind kind, std::optional<QString> text) {
-        answers_.push_back({kind, MsgResult::Ok, !text.has_value(), text.value_or(QString()), {}});
+    void Queue(Kind kind, const std::optional<QString>& text) {
+        // No move or value_or of an empty optional<QString>: gcc's sanitizer
+        // build takes them for reads of uninitialised memory.
+        Answer answer{kind, MsgResult::Ok, true, {}, {}};
+        if (text) {
+            answer.cancelled = false;
+            answer.text = *text;
+        }
+        answers_.push_back(std::move(answer));
     }
     // The queued answer for this dialog; false when there was none.
     bool Take(Kind kind, const Shown& shown, Answer& answer);
