@@ -226,62 +226,46 @@ StepFlow BarRepeatLine(PlayerContext& c, WalkState& w, int k) {
 
 // ---- Repeats and the segno ----
 
-void RepeatStart(PlayerContext& c, WalkState& w) {
-    JumpState& j = w.Jumps;
+// Notes where a "REP{" or "REPS{" stands.
+void SetJumpMark(PlayerContext& c, const WalkState& w, JumpMark& mark) {
     const PlayerState& p = Player(c);
-    j.RepStartMeasure = p.PlayMeasureNumber;
-    j.RepStartIndex = w.PlayIndex;
-    j.RepStartTempo = Tempo(c).PlayTempo;
-    j.RepMeasureLength = p.MeasureLength;
-    j.RepOctaveShift = p.OctaveShiftState;
-    j.RepTaken = false;
+    mark.Measure = p.PlayMeasureNumber;
+    mark.Index = w.PlayIndex;
+    mark.Tempo = Tempo(c).PlayTempo;
+    mark.MeasureLength = p.MeasureLength;
+    mark.OctaveShift = p.OctaveShiftState;
+    mark.Taken = false;
 }
 
-// Back to the last "REP{" once; a repeat that opens before the start bar is
-// passed without its jump.
+// Back to the mark once; a mark before the start bar is passed without its
+// jump. False when no jump was made.
+bool JumpBackTo(PlayerContext& c, WalkState& w, JumpMark& mark) {
+    if (w.RangeStartMeasure > mark.Measure || mark.Taken || !TakeBackJump(w)) {
+        return false;
+    }
+    PlayerState& p = Player(c);
+    JumpState& j = w.Jumps;
+    w.PlayIndex = mark.Index;
+    p.PlayMeasureNumber = mark.Measure;
+    Tempo(c).PlayTempo = mark.Tempo;
+    p.MeasureLength = mark.MeasureLength;
+    j.LastBarIndex = j.PrevBarIndex = mark.Index;
+    p.OctaveShiftState = mark.OctaveShift;
+    mark.Taken = true;
+    return true;
+}
+
 void RepeatEnd(PlayerContext& c, WalkState& w) {
     JumpState& j = w.Jumps;
-    PlayerState& p = Player(c);
-    j.RepEndMeasure = p.PlayMeasureNumber;
+    j.RepEndMeasure = Player(c).PlayMeasureNumber;
     j.RepEndIndex = w.PlayIndex;
-    if (w.RangeStartMeasure > j.RepStartMeasure || j.RepTaken || !TakeBackJump(w)) {
-        return;
-    }
-    w.PlayIndex = j.RepStartIndex;
-    p.PlayMeasureNumber = j.RepStartMeasure;
-    Tempo(c).PlayTempo = j.RepStartTempo;
-    p.MeasureLength = j.RepMeasureLength;
-    j.LastBarIndex = j.PrevBarIndex = j.RepStartIndex;
-    j.RepTaken = true;
-    p.OctaveShiftState = j.RepOctaveShift;
-}
-
-void SegnoStart(PlayerContext& c, WalkState& w) {
-    JumpState& j = w.Jumps;
-    const PlayerState& p = Player(c);
-    j.SegnoMeasure = p.PlayMeasureNumber;
-    j.SegnoIndex = w.PlayIndex;
-    j.SegnoTempo = Tempo(c).PlayTempo;
-    j.SegnoMeasureLength = p.MeasureLength;
-    j.SegnoOctaveShift = p.OctaveShiftState;
-    j.SegnoTaken = false;
+    JumpBackTo(c, w, j.Repeat);
 }
 
 void SegnoEnd(PlayerContext& c, WalkState& w) {
-    JumpState& j = w.Jumps;
-    PlayerState& p = Player(c);
-    if (w.RangeStartMeasure > j.SegnoMeasure || j.SegnoTaken || !TakeBackJump(w)) {
-        return;
-    }
-    w.PlayIndex = j.SegnoIndex;
-    p.PlayMeasureNumber = j.SegnoMeasure;
-    Tempo(c).PlayTempo = j.SegnoTempo;
-    p.MeasureLength = j.SegnoMeasureLength;
-    j.LastBarIndex = j.PrevBarIndex = j.SegnoIndex;
-    p.OctaveShiftState = j.SegnoOctaveShift;
-    j.SegnoTaken = true;
+    JumpMark& segno = w.Jumps.Segno;
     // Landing on the first element: the score's own key signature again.
-    if (j.SegnoIndex == FirstElementIndex) {
+    if (JumpBackTo(c, w, segno) && segno.Index == FirstElementIndex) {
         ReloadKeySignature(c);
     }
 }
@@ -312,9 +296,10 @@ void StartJumpState(PlayerContext& c, WalkState& w) {
     const double tempo = Tempo(c).PlayTempo;
     const int length = p.MeasureLength;
     const int octave = p.OctaveShiftState;
-    j.RepStartTempo = j.SegnoTempo = tempo;
-    j.RepMeasureLength = j.SegnoMeasureLength = j.LastMeasureLength = j.PrevMeasureLength = j.LoopMeasureLength = length;
-    j.RepOctaveShift = j.SegnoOctaveShift = j.LastOctaveShift = j.PrevOctaveShift = j.LoopOctaveShift = octave;
+    j.Repeat.Tempo = j.Segno.Tempo = tempo;
+    j.Repeat.MeasureLength = j.Segno.MeasureLength = j.LastMeasureLength = j.PrevMeasureLength = j.LoopMeasureLength =
+        length;
+    j.Repeat.OctaveShift = j.Segno.OctaveShift = j.LastOctaveShift = j.PrevOctaveShift = j.LoopOctaveShift = octave;
     RefillBackJumps(c, w);
 }
 
@@ -322,14 +307,14 @@ void ResetJumpsAtCycleHead(PlayerContext& /*c*/, WalkState& w) {
     JumpState& j = w.Jumps;
     j.RepEndIndex = 0;
     j.RepEndMeasure = 1;
-    j.RepStartMeasure = 1;
-    j.RepStartIndex = RhythmLineIndex;
-    j.SegnoMeasure = 1;
-    j.SegnoIndex = RhythmLineIndex;
+    j.Repeat.Measure = 1;
+    j.Repeat.Index = RhythmLineIndex;
+    j.Segno.Measure = 1;
+    j.Segno.Index = RhythmLineIndex;
     j.LastBarIndex = j.PrevBarIndex = RhythmLineIndex;
     j.LoopStartIndex = RhythmLineIndex;
     j.LoopStartMeasure = 1;
-    j.RepTaken = false;
+    j.Repeat.Taken = false;
 }
 
 StepFlow RangeEndAndLoopJump(PlayerContext& c, WalkState& w) {
@@ -390,7 +375,7 @@ StepFlow EndMarkTest(PlayerContext& c, WalkState& w) {
         j.SoundedSinceLoopTurn = true;
         return StepFlow::Continue;
     }
-    if (j.SegnoTaken || !IsEndMark(w.CurrentLine)) {
+    if (j.Segno.Taken || !IsEndMark(w.CurrentLine)) {
         return StepFlow::Continue;
     }
     if (!LoopToggleOn(c)) {
@@ -431,13 +416,13 @@ void BarLineBookkeeping(PlayerContext& c, WalkState& w) {
 StepFlow RepeatSignLine(PlayerContext& c, WalkState& w, RepeatSign sign) {
     switch (sign) {
     case RepeatSign::RepeatStart:
-        RepeatStart(c, w);
+        SetJumpMark(c, w, w.Jumps.Repeat);
         break;
     case RepeatSign::RepeatEnd:
         RepeatEnd(c, w);
         break;
     case RepeatSign::SegnoStart:
-        SegnoStart(c, w);
+        SetJumpMark(c, w, w.Jumps.Segno);
         break;
     case RepeatSign::SegnoEnd:
         SegnoEnd(c, w);

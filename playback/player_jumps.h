@@ -11,28 +11,26 @@ struct WalkState;
 //
 // The state of one playback that these steps keep between lines. Line
 // indices are indices into ScoreLines.
+// Where a "REP{" or "REPS{" was last executed: its line, and the measure,
+// tempo, measure length and octave state there, which the jump back restores.
+struct JumpMark {
+    int Index = 3;
+    int Measure = 1;
+    double Tempo = 0.0;
+    int MeasureLength = 0;
+    int OctaveShift = 32;
+    // The jump back to it has been made.
+    bool Taken = false;
+};
+
 struct JumpState {
-    // The last "REP{" executed: its line, and the measure, tempo, measure
-    // length and octave state there.
-    int RepStartIndex = 3;
-    int RepStartMeasure = 1;
-    double RepStartTempo = 0.0;
-    int RepMeasureLength = 0;
-    int RepOctaveShift = 32;
-    // The jump back from a "REP}" to the last "REP{" has been made.
-    bool RepTaken = false;
+    // The last "REP{" and the jump back from "REP}".
+    JumpMark Repeat;
     // The last "REP}" executed and its measure.
     int RepEndIndex = 0;
     int RepEndMeasure = 1;
-
-    // The last "REPS{" executed, as for "REP{".
-    int SegnoIndex = 3;
-    int SegnoMeasure = 1;
-    double SegnoTempo = 0.0;
-    int SegnoMeasureLength = 0;
-    int SegnoOctaveShift = 32;
-    // The jump back from a "REPS}" has been made.
-    bool SegnoTaken = false;
+    // The last "REPS{" and the jump back from "REPS}".
+    JumpMark Segno;
 
     // 0, or how many signs of a run of "REPB1" or "REPB2" lines have been replayed.
     int BarRepeatCount = 0;
