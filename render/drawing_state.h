@@ -31,10 +31,13 @@ struct DrawingState {
     // ---- Margins and width (units) ----
     // Kept across passes and renders: command lines move them and only the
     // view preparation puts them back to these values.
-    double LeftMargin = 3.0;
+    static constexpr double DefaultLeftMargin = 3.0;
+    static constexpr double DefaultTopMargin = 26.0;
+    static constexpr double DefaultSystemSpacing = 14.0;
+    double LeftMargin = DefaultLeftMargin;
     double RightMargin = 4.0;
-    double TopMargin = 26.0;
-    double SystemSpacing = 14.0;
+    double TopMargin = DefaultTopMargin;
+    double SystemSpacing = DefaultSystemSpacing;
     // Usable width of a system; set at each call from the picture's width.
     double LineWidth = 0.0;
     // Share of LineWidth a system may fill: 0.9 in edit mode, 1.0 in view mode.

@@ -20,9 +20,6 @@ namespace nuvelo {
 
 namespace {
 
-constexpr double DefaultLeftMargin = 3.0;
-constexpr double DefaultTopMargin = 26.0;
-constexpr double DefaultSystemSpacing = 14.0;
 constexpr double DefaultScreenZoom = 250.0;
 // Music-font points per twip of one staff unit: the font's em then spans the
 // four spaces of a staff.
@@ -155,9 +152,9 @@ void PrepareScoreView(RenderContext& rc) {
     }
     DrawingState& s = rc.State;
     ViewChrome& chrome = rc.Chrome;
-    s.LeftMargin = DefaultLeftMargin;
-    s.TopMargin = DefaultTopMargin;
-    s.SystemSpacing = DefaultSystemSpacing;
+    s.LeftMargin = DrawingState::DefaultLeftMargin;
+    s.TopMargin = DrawingState::DefaultTopMargin;
+    s.SystemSpacing = DrawingState::DefaultSystemSpacing;
     chrome.FormEnabled = false;
     StopTransport(rc);
     chrome.PicVisible = false;

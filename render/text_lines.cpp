@@ -14,10 +14,6 @@ namespace nuvelo {
 
 namespace {
 
-// What a command's "=0" puts back: the margins the view preparation starts from.
-constexpr double DefaultLeftMargin = 3.0;
-constexpr double DefaultTopMargin = 26.0;
-constexpr double DefaultSystemSpacing = 14.0;
 // The transposition bar's middle: no transposition.
 constexpr int NoTransposition = 24;
 
@@ -26,7 +22,8 @@ double ValueIn(const QByteArray& line, int first, int last) {
 }
 
 // A margin command: a value in range is taken; one that reads 0 in its first
-// three columns puts the default back; anything else changes nothing.
+// three columns puts back the margin the view preparation starts from;
+// anything else changes nothing.
 void SetMargin(double& margin, const QByteArray& line, bool inRange, double value, double defaultValue) {
     if (inRange) {
         margin = value;
@@ -35,23 +32,11 @@ void SetMargin(double& margin, const QByteArray& line, bool inRange, double valu
     }
 }
 
-QByteArray TrimBlanks(QByteArray text) {
-    qsizetype first = 0;
-    while (first < text.size() && text[first] == ' ') {
-        ++first;
-    }
-    qsizetype last = text.size();
-    while (last > first && text[last - 1] == ' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
 void SetTextFont(RenderContext& rc, const QByteArray& line) {
     if (IsBlankLine(Columns(line, 7, 28))) {
         rc.Doc.TextFontName = rc.DefaultTextFont;
     } else {
-        rc.Doc.TextFontName = DecodeCp1256(TrimBlanks(Columns(line, 7, 32)));
+        rc.Doc.TextFontName = DecodeCp1256(Columns(line, 7, 32).trimmed());
     }
     // The score's title is shown in the same font.
     rc.Chrome.TitleFontName = rc.Doc.TextFontName;
@@ -96,13 +81,13 @@ void RunCommandKey(RenderContext& rc) {
         // A percentage of the picture's width, in staff units.
         const double v = ValueIn(line, 7, 10);
         const double margin = v * rc.Chrome.PicWidth / 100 / s.ScreenZoom / s.ViewScale;
-        SetMargin(s.LeftMargin, line, v >= 0 && v <= 90, margin, DefaultLeftMargin);
+        SetMargin(s.LeftMargin, line, v >= 0 && v <= 90, margin, DrawingState::DefaultLeftMargin);
     } else if (command == "LCTOP=") {
         const double v = ValueIn(line, 7, 10);
-        SetMargin(s.TopMargin, line, v > 0 && v <= 100, v, DefaultTopMargin);
+        SetMargin(s.TopMargin, line, v > 0 && v <= 100, v, DrawingState::DefaultTopMargin);
     } else if (command == "LCDBL=") {
         const double v = ValueIn(line, 7, 10);
-        SetMargin(s.SystemSpacing, line, v > 0 && v <= 100, v, DefaultSystemSpacing);
+        SetMargin(s.SystemSpacing, line, v > 0 && v <= 100, v, DrawingState::DefaultSystemSpacing);
     }
 }
 
