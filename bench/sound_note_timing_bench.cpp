@@ -4,7 +4,6 @@
 // worst error; drift would show as a worst error that grows with the count.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "playback/sound_note.h"
+#include "timing_errors.h"
 
 namespace {
 
@@ -69,11 +69,7 @@ void BM_SoundNoteTiming(benchmark::State& bench) {
             ++i;
         }
     }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty()) {
-        bench.counters["median_error_ms"] = errors[errors.size() / 2] * 1000.0;
-        bench.counters["worst_error_ms"] = errors.back() * 1000.0;
-    }
+    nuvelo::bench::ReportTimingErrors(bench, std::move(errors), "error");
 }
 
 BENCHMARK(BM_SoundNoteTiming)

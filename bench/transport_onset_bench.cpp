@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/event_pump.h"
 #include "platform/midi_out_recording.h"
 #include "playback/headless_player.h"
+#include "timing_errors.h"
 
 namespace {
 
@@ -85,11 +85,7 @@ void BM_TransportOnsetError(benchmark::State& bench) {
             errors.push_back(std::abs(onsets[i] - onsets[0] - ideal[i]));
         }
     }
-    std::sort(errors.begin(), errors.end());
-    if (!errors.empty()) {
-        bench.counters["median_onset_error_ms"] = errors[errors.size() / 2] * 1000.0;
-        bench.counters["worst_onset_error_ms"] = errors.back() * 1000.0;
-    }
+    nuvelo::bench::ReportTimingErrors(bench, std::move(errors), "onset_error");
 }
 
 BENCHMARK(BM_TransportOnsetError)
