@@ -57,6 +57,7 @@ void WindowPlaybackView::ControlsChanged() {
     playWav->setEnabled(host_.PlayWavEnabled);
     form_.PedalCh->SetBorderStyle(host_.PedalBorder);
     form_.ZarbAval->SetBorderStyle(host_.CountInBorder);
+    form_.ChLoop->SetBorderStyle(host_.LoopBorder);
     ShowTransportImage(form_.PlayCmd, host_.PlayCmd);
     ShowTransportImage(form_.PauseCmd, host_.PauseCmd);
     ShowTransportImage(form_.StopCmd, host_.StopCmd);

@@ -218,7 +218,10 @@ void MainWindowFrame::SlideToolPaneOut() {
 void MainWindowFrame::MinimizedClick() { form_.showMinimized(); }
 
 void MainWindowFrame::ChLoopClick() {
-    form_.ChLoop->SetBorderStyle(form_.ChLoop->BorderStyle() == 0 ? 1 : 0);
+    // The player reads the loop toggle from the sound controls at every line.
+    PlaybackHost& host = ctx_.Host;
+    host.LoopBorder = host.LoopBorder == 0 ? 1 : 0;
+    form_.ChLoop->SetBorderStyle(host.LoopBorder);
     FocusPicture();
 }
 

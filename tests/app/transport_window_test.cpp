@@ -55,10 +55,12 @@ TEST_F(TransportWindowTest, ImagesShowTheStateOfTheTransport) {
     }
     host.PauseCmd.Border = 1;
     host.CountInBorder = 1;
+    host.LoopBorder = 1;
     view->ControlsChanged();
     EXPECT_EQ(form->PauseCmd->BorderStyle(), 1);
     EXPECT_EQ(form->PlayCmd->BorderStyle(), 0);
     EXPECT_EQ(form->ZarbAval->BorderStyle(), 1);
+    EXPECT_EQ(form->ChLoop->BorderStyle(), 1);
 }
 
 TEST_F(TransportWindowTest, PauseLabelStandsHalfAWindowBelowTheVisibleTop) {
@@ -139,6 +141,26 @@ TEST_F(TransportButtonsTest, PauseShowsTheLabelAndStopEndsThePlayback) {
     EXPECT_EQ(NoteOns(), 1);
     EXPECT_FALSE(a.Playback.Transport.PlayerActive);
     EXPECT_TRUE(f.PlayCmd->isEnabled());
+}
+
+TEST_F(TransportButtonsTest, LoopImagePlaysTheScoreAgainUntilStop) {
+    Application& a = StartedWithScore();
+    Form1& f = a.Form();
+    emit f.ChLoop->clicked();
+    EXPECT_EQ(f.ChLoop->BorderStyle(), 1);
+    int notes = 0;
+    pump.At([&](int, PumpPoint point) { return point == PumpPoint::SoundNote && ++notes == 5; },
+            [&] { emit f.StopCmd->clicked(); });
+    emit f.PlayCmd->clicked();
+    // The score's two notes, then again and again.
+    EXPECT_GE(NoteOns(), 4);
+    EXPECT_FALSE(a.Playback.Transport.PlayerActive);
+
+    emit f.ChLoop->clicked();
+    EXPECT_EQ(f.ChLoop->BorderStyle(), 0);
+    port.ClearMessages();
+    emit f.PlayCmd->clicked();
+    EXPECT_EQ(NoteOns(), 2);
 }
 
 TEST_F(TransportButtonsTest, PedalAndCountInImagesToggle) {
