@@ -54,25 +54,19 @@ AppWiring::~AppWiring() {
     app_.Commands = AppCommands{};
 }
 
-void AppWiring::RenderScoreNow() {
+void AppWiring::RenderScoreNow() { DrawOnWindow(RenderScore); }
+
+void AppWiring::PrepareScoreViewNow() { DrawOnWindow(PrepareScoreView); }
+
+void AppWiring::DrawOnWindow(void (*draw)(RenderContext&)) {
     // Asked for during a render: the render runs it afterwards, on the window
     // state that render copied in and shows.
     if (render_.Gate.Busy()) {
-        RenderScore(render_);
+        draw(render_);
         return;
     }
     CopyWindowIntoChrome();
-    RenderScore(render_);
-    ShowChromeOnWindow();
-}
-
-void AppWiring::PrepareScoreViewNow() {
-    if (render_.Gate.Busy()) {
-        PrepareScoreView(render_);
-        return;
-    }
-    CopyWindowIntoChrome();
-    PrepareScoreView(render_);
+    draw(render_);
     ShowChromeOnWindow();
 }
 

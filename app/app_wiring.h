@@ -45,6 +45,8 @@ public:
     ReferencePicture& Reference() { return *referencePicture_; }
 
 private:
+    // One redraw with the window's state copied in before and shown after.
+    void DrawOnWindow(void (*draw)(RenderContext&));
     // What a render reads of the window's widgets, into the chrome.
     void CopyWindowIntoChrome();
     // What the render set, onto the widgets; a value the render gave PicScroll
