@@ -81,17 +81,10 @@ TEST_F(TransportWindowTest, PauseLabelStandsHalfAWindowBelowTheVisibleTop) {
     EXPECT_TRUE(form->LbLPause->isHidden());
 }
 
-class TransportButtonsTest : public test::AppTest {
+class TransportButtonsTest : public test::WiredAppTest {
 protected:
-    void TearDown() override {
-        wiring.reset();
-        AppTest::TearDown();
-    }
-
     Application& StartedWithScore() {
-        Application& a = Build();
-        wiring = std::make_unique<AppWiring>(a, [] {});
-        EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
+        Application& a = Started();
         dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
         emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
         port.ClearMessages();
@@ -105,8 +98,6 @@ protected:
         }
         return n;
     }
-
-    std::unique_ptr<AppWiring> wiring;
 };
 
 TEST_F(TransportButtonsTest, PlayButtonPlaysTheOpenedScore) {

@@ -17,22 +17,7 @@
 namespace nuvelo {
 namespace {
 
-class ViewChromeWindowTest : public test::AppTest {
-protected:
-    Application& Started() {
-        Application& a = Build();
-        wiring = std::make_unique<AppWiring>(a, [] {});
-        EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
-        return a;
-    }
-
-    void TearDown() override {
-        wiring.reset();
-        AppTest::TearDown();
-    }
-
-    std::unique_ptr<AppWiring> wiring;
-};
+class ViewChromeWindowTest : public test::WiredAppTest {};
 
 TEST_F(ViewChromeWindowTest, OpeningAScoreShowsTheChromeOnTheWindow) {
     Application& a = Started();

@@ -51,20 +51,8 @@ TEST(ReferencePictureGeometry, ADragMovesAShareOfThePointersMove) {
     EXPECT_DOUBLE_EQ(moved.Top, 15);
 }
 
-class ReferencePictureTest : public test::AppTest {
+class ReferencePictureTest : public test::WiredAppTest {
 protected:
-    Application& Started() {
-        Application& a = Build();
-        wiring = std::make_unique<AppWiring>(a, [] {});
-        EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
-        return a;
-    }
-
-    void TearDown() override {
-        wiring.reset();
-        AppTest::TearDown();
-    }
-
     QString WritePicture(const char* name, int width, int height) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
@@ -72,8 +60,6 @@ protected:
         EXPECT_TRUE(image.save(path, "JPG"));
         return path;
     }
-
-    std::unique_ptr<AppWiring> wiring;
 };
 
 TEST_F(ReferencePictureTest, ChosenPictureStandsAboveTheScoreAndTheButtonHidesIt) {

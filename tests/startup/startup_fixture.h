@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_wiring.h"
 #include "app/application.h"
+#include "app/startup.h"
 #include "platform/font_registry.h"
 #include "platform/midi_out_recording.h"
 #include "platform/wave_player.h"
@@ -111,6 +113,25 @@ protected:
     FileWavePlayer recording{clock};
     QtFontRegistry realFonts;
     std::unique_ptr<Application> app;
+};
+
+// The application with its window wiring, as the program runs it.
+class WiredAppTest : public AppTest {
+protected:
+    // Built, wired (ending the program does nothing) and started.
+    Application& Started() {
+        Application& a = Build();
+        wiring = std::make_unique<AppWiring>(a, [] {});
+        EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
+        return a;
+    }
+
+    void TearDown() override {
+        wiring.reset();
+        AppTest::TearDown();
+    }
+
+    std::unique_ptr<AppWiring> wiring;
 };
 
 }  // namespace nuvelo::test

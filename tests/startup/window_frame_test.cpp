@@ -49,26 +49,12 @@ TEST(PicScrollTest, RangeAndPictureTopForAScrollValue) {
     EXPECT_DOUBLE_EQ(ScrolledPicTop(1, none, 5000, 0), 150);
 }
 
-class WindowFrameTest : public test::AppTest {
+class WindowFrameTest : public test::WiredAppTest {
 protected:
-    Application& Started() {
-        Application& a = Build();
-        wiring = std::make_unique<AppWiring>(a, [] {});
-        EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
-        return a;
-    }
-
     void Open(Application& a) {
         dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
         emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
     }
-
-    void TearDown() override {
-        wiring.reset();
-        AppTest::TearDown();
-    }
-
-    std::unique_ptr<AppWiring> wiring;
 };
 
 TEST_F(WindowFrameTest, SizeChangesGiveOneRedrawAfterTheLast) {
