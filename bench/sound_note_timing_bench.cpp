@@ -24,18 +24,11 @@ namespace {
 
 using namespace nuvelo;
 
-// No window: the event passes have nothing to run.
-class IdlePump final : public EventPump {
-public:
-    void PumpOnce(PumpPoint) override {}
-    void WaitForEvents(int) override {}
-};
-
 void BM_SoundNoteTiming(benchmark::State& bench) {
     const int noteCount = static_cast<int>(bench.range(0));
     const double noteSeconds = static_cast<double>(bench.range(1)) / 1000.0;
     SystemClock clock;
-    IdlePump pump;
+    NoEventPump pump;
     ScriptedDialogs dialogs;
     FileWavePlayer wave(clock);
     PlayLog log;

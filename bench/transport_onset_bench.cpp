@@ -23,13 +23,6 @@ namespace {
 
 using namespace nuvelo;
 
-// No window: the event passes have nothing to run.
-class IdlePump final : public EventPump {
-public:
-    void PumpOnce(PumpPoint) override {}
-    void WaitForEvents(int) override {}
-};
-
 // `count` notes of `duration` 32nds at the file's tempo 120, then as many at
 // "TEMPO180"; the ideal onsets in seconds.
 ScoreDocument ShortNotes(int count, int duration, std::vector<double>& onsets) {
@@ -63,7 +56,7 @@ void BM_TransportOnsetError(benchmark::State& bench) {
     QTemporaryDir work;
     qputenv("NUVELO_WORK_DIR", QFile::encodeName(work.path()));
     SystemClock clock;
-    IdlePump pump;
+    NoEventPump pump;
     ScriptedDialogs dialogs;
     std::vector<double> errors;
     for (auto _ : bench) {

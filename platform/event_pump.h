@@ -33,6 +33,13 @@ public:
     void WaitForEvents(int maxMs) override;
 };
 
+// Headless runs (tools, benchmarks): no window, so no events to run.
+class NoEventPump final : public EventPump {
+public:
+    void PumpOnce(PumpPoint) override {}
+    void WaitForEvents(int) override {}
+};
+
 // Runs scripted actions at chosen pump calls, and logs every call.
 class ScriptedPump final : public EventPump {
 public:

@@ -44,13 +44,6 @@ public:
     void Beep() override {}
 };
 
-// No window, so no events.
-class NoEvents final : public EventPump {
-public:
-    void PumpOnce(PumpPoint) override {}
-    void WaitForEvents(int) override {}
-};
-
 struct Options {
     QString scorePath;
     QString wavPath;
@@ -115,7 +108,7 @@ int main(int argc, char** argv) {
     FakeClock clock;
     WavRenderMidiOut port(clock, options->wavPath);
     ConsoleDialogs dialogs;
-    NoEvents pump;
+    NoEventPump pump;
     HeadlessPlayer player(port, dialogs, clock, pump, score);
     if (!player.Prepare({options->speed, options->instrument, options->countIn})) {
         return 1;
