@@ -12,9 +12,9 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/midi_import.h"
+#include "score/midi_import.h"
 #include "forms/form1.h"
-#include "forms/form1_file_window.h"
+#include "app/form1_file_window.h"
 #include "forms/fmeter.h"
 #include "forms/frmiditrk.h"
 #include "forms/main_window_frame.h"

@@ -6,7 +6,7 @@
 
 #include "app/exit_command.h"
 #include "app/file_commands.h"
-#include "app/midi_file_reader.h"
+#include "score/midi_file_reader.h"
 #include "render/drawing_state.h"
 #include "render/render_context.h"
 #include "render/view_chrome.h"

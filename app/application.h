@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/edition.h"
-#include "app/score_document.h"
-#include "app/shell_state.h"
-#include "app/undo_file.h"
-#include "edit/edit_state.h"
+#include "forms/edition.h"
+#include "score/score_document.h"
+#include "forms/shell_state.h"
+#include "score/undo_file.h"
+#include "score/edit_state.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/wave_player.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/file_commands.h"
-#include "app/undo_file.h"
+#include "score/undo_file.h"
 #include "platform/dialogs.h"
 #include "playback/midi_output.h"
 #include "playback/playback_state.h"

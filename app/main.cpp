@@ -3,7 +3,7 @@
 
 #include "app/app_wiring.h"
 #include "app/application.h"
-#include "app/edition.h"
+#include "forms/edition.h"
 #include "app/real_platform.h"
 #include "app/startup.h"
 #include "forms/form1.h"

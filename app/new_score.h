@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 
 namespace nuvelo {
 

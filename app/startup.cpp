@@ -17,7 +17,7 @@
 #include "app/application.h"
 #include "app/music_font.h"
 #include "app/splash_clock.h"
-#include "app/startup_tables.h"
+#include "score/startup_tables.h"
 #include "forms/fmeter.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"

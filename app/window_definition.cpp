@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "app/startup_tables.h"
+#include "score/startup_tables.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 

@@ -2,8 +2,8 @@
 // events let run per line) and in edit mode (one pass).
 #include <benchmark/benchmark.h>
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"

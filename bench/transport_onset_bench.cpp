@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "app/edition.h"
+#include "forms/edition.h"
 #include "forms/controls.h"
 #include "render/label_layer.h"
 #include "render/score_picture.h"

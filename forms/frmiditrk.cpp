@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "forms/form1.h"
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"

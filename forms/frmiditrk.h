@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "app/midi_import.h"
+#include "score/midi_import.h"
 
 namespace nuvelo {
 

@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "app/shell_state.h"
-#include "edit/edit_state.h"
+#include "forms/shell_state.h"
+#include "score/edit_state.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"

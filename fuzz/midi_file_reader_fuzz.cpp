@@ -1,10 +1,10 @@
-// fuzz-sources: app/midi_file_reader.cpp
+// fuzz-sources: score/midi_file_reader.cpp
 // Feeds arbitrary bytes to the MIDI file reader: the header, the track table,
 // the scan pass and the convert pass of every track. An input that does not
 // start with "MThd" is wrapped as the one track of a file whose division its
 // first byte picks, so that most runs exercise the event walk itself.
 
-#include "app/midi_file_reader.h"
+#include "score/midi_file_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

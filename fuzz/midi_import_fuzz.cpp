@@ -1,12 +1,12 @@
-// fuzz-sources: app/midi_import.cpp app/midi_file_reader.cpp app/score_file.cpp app/score_document.cpp app/legacy_text.cpp app/undo_file.cpp platform/cp1256.cpp platform/paths.cpp
+// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/score_file.cpp score/score_document.cpp score/legacy_text.cpp score/undo_file.cpp platform/cp1256.cpp platform/paths.cpp
 // Converts every track of arbitrary MIDI bytes into a score and checks that
 // the written file loads back with the document's own line count and that
 // every note line keeps its one-digit columns. The first byte picks the
 // octave transpose; the rest is the file (wrapped as one track when it does
 // not start with "MThd").
 
-#include "app/midi_import.h"
-#include "app/score_file.h"
+#include "score/midi_import.h"
+#include "score/score_file.h"
 
 #include <cstdint>
 #include <cstdlib>

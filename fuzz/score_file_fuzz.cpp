@@ -1,9 +1,9 @@
-// fuzz-sources: app/score_file.cpp app/score_document.cpp app/legacy_text.cpp platform/cp1256.cpp
+// fuzz-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 
 // Parses any bytes as a score file. A score that loads must save and load
 // again to the same bytes: the writer's output is a fixed point of the pair.

@@ -1,6 +1,6 @@
 #include "glyphs/accidentals.h"
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "glyphs/glyph_output.h"
 #include "render/drawing_state.h"
 #include "render/label_layer.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "glyphs/annotations_internal.h"
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"

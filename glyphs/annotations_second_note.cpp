@@ -1,7 +1,7 @@
 #include <QByteArray>
 
-#include "app/annotation_codes.h"
-#include "app/score_document.h"
+#include "score/annotation_codes.h"
+#include "score/score_document.h"
 #include "glyphs/annotations_internal.h"
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/score_document.h"
-#include "app/startup_tables.h"
+#include "score/score_document.h"
+#include "score/startup_tables.h"
 #include "glyphs/glyph_output.h"
 #include "render/drawing_state.h"
 #include "render/render_context.h"

@@ -1,7 +1,7 @@
 #include "glyphs/glyph_output.h"
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "platform/cp1256.h"
 #include "render/drawing_state.h"
 #include "render/label_layer.h"

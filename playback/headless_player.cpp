@@ -1,6 +1,6 @@
 #include "playback/headless_player.h"
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 #include "playback/instrument_table.h"
 #include "playback/sound_controls.h"
 

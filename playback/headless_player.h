@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "edit/edit_state.h"
+#include "score/edit_state.h"
 #include "platform/wave_player.h"
 #include "playback/midi_output.h"
 #include "playback/play_log.h"

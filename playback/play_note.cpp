@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/annotation_codes.h"
-#include "app/score_document.h"
+#include "score/annotation_codes.h"
+#include "score/score_document.h"
 #include "playback/midi_output.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"

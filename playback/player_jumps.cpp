@@ -2,7 +2,7 @@
 
 #include <QByteArrayView>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "playback/player_walk.h"

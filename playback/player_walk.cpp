@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/wave_player.h"

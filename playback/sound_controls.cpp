@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "playback/instrument_table.h"
 #include "playback/midi_output.h"
 #include "playback/playback_host.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/wave_player.h"

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "platform/event_pump.h"
 #include "platform/wave_player.h"
 #include "playback/instrument_table.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 
 namespace nuvelo {
 

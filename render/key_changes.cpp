@@ -1,6 +1,6 @@
 #include "render/key_changes.h"
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "glyphs/accidentals.h"
 #include "playback/playback_state.h"
 #include "render/drawing_state.h"

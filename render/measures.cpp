@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
 #include "platform/legacy_color.h"
 #include "playback/playback_state.h"

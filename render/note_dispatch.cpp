@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "glyphs/chord_symbols.h"
 #include "glyphs/flagged_notes.h"
 #include "glyphs/notes.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "edit/edit_state.h"
+#include "score/edit_state.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "render/drawing_state.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "edit/edit_state.h"
+#include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"

@@ -1,6 +1,6 @@
 #include "render/render_context.h"
 
-#include "edit/edit_state.h"
+#include "score/edit_state.h"
 
 namespace nuvelo {
 

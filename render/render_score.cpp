@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "glyphs/accidentals.h"
 #include "glyphs/beams.h"
 #include "glyphs/time_signatures.h"

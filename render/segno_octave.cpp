@@ -1,6 +1,6 @@
 #include "render/segno_octave.h"
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "glyphs/glyph_output.h"
 #include "render/drawing_state.h"
 #include "render/measures.h"

@@ -1,6 +1,6 @@
 #include "render/text_lines.h"
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "glyphs/glyph_output.h"
 #include "platform/cp1256.h"
 #include "playback/instrument_table.h"

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
 #include "render/drawing_state.h"
 #include "render/render_context.h"

@@ -10,9 +10,9 @@
 
 #include <functional>
 
-#include "app/score_document.h"
-#include "app/undo_file.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/undo_file.h"
+#include "score/edit_state.h"
 #include "forms/form1.h"
 #include "forms/twips_geometry.h"
 #include "render/picture_text.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "edit/edit_state.h"
+#include "score/edit_state.h"
 #include "playback/instrument_table.h"
 #include "playback/score_player.h"
 #include "render/drawing_state.h"

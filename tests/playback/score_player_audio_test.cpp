@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/score_document.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/edit_state.h"
 #include "platform/midi_out_wav.h"
 #include "playback/instrument_table.h"
 #include "playback/score_player.h"

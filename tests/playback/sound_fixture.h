@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 #include "platform/midi_out_recording.h"
 #include "platform/wave_player.h"
 #include "playback/midi_output.h"

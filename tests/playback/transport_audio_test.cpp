@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 #include "platform/midi_out_wav.h"
 #include "playback/headless_player.h"
 #include "pitch_measure.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 #include "render/note_dispatch.h"
 #include "render/render_score.h"
 #include "support/render_rig.h"

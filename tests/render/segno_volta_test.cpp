@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 #include "platform/cp1256.h"
 #include "render/render_score.h"
 #include "render/segno_octave.h"

@@ -6,7 +6,7 @@
 // Numbers use the C locale and text events are written as their own bytes, so
 // the output lines up with other tools' dumps of the same file.
 
-#include "app/midi_file_reader.h"
+#include "score/midi_file_reader.h"
 
 #include <QLocale>
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFontDatabase>
 
-#include "app/score_file.h"
-#include "edit/edit_state.h"
+#include "score/score_file.h"
+#include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

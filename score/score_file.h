@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 
 namespace nuvelo {
 

@@ -1,14 +1,14 @@
-#include "app/midi_import.h"
+#include "score/midi_import.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 
-#include "app/score_document.h"
-#include "app/score_file.h"
-#include "app/undo_file.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/score_file.h"
+#include "score/undo_file.h"
+#include "score/edit_state.h"
 #include "platform/cp1256.h"
 #include "platform/dialogs.h"
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "app/undo_file.h"
+#include "score/undo_file.h"
 #include "support/test_env.h"
 
 using namespace nuvelo;

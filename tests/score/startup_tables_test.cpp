@@ -3,7 +3,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "app/startup_tables.h"
+#include "score/startup_tables.h"
 #include "platform/cp1256.h"
 
 namespace nuvelo {

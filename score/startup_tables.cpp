@@ -1,4 +1,4 @@
-#include "app/startup_tables.h"
+#include "score/startup_tables.h"
 
 #include "platform/cp1256.h"
 

@@ -1,4 +1,4 @@
-#include "app/midi_import.h"
+#include "score/midi_import.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/score_document.h"
-#include "app/score_file.h"
-#include "app/undo_file.h"
-#include "edit/edit_state.h"
+#include "score/score_document.h"
+#include "score/score_file.h"
+#include "score/undo_file.h"
+#include "score/edit_state.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "app/legacy_text.h"
+#include "score/legacy_text.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/midi_file_reader.h"
+#include "score/midi_file_reader.h"
 
 namespace nuvelo {
 

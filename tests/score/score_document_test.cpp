@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 
 using namespace nuvelo;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/legacy_text.h"
+#include "score/legacy_text.h"
 
 using namespace nuvelo;
 

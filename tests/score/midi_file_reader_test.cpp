@@ -1,4 +1,4 @@
-#include "app/midi_file_reader.h"
+#include "score/midi_file_reader.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QString>
 
-#include "app/score_document.h"
+#include "score/score_document.h"
 
 namespace nuvelo {
 

@@ -1,4 +1,4 @@
-#include "app/score_document.h"
+#include "score/score_document.h"
 
 #include <QtDebug>
 

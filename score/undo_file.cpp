@@ -1,4 +1,4 @@
-#include "app/undo_file.h"
+#include "score/undo_file.h"
 
 #include <algorithm>
 

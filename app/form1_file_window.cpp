@@ -1,4 +1,4 @@
-#include "forms/form1_file_window.h"
+#include "app/form1_file_window.h"
 
 #include <QLabel>
 #include <QLineEdit>

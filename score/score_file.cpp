@@ -1,4 +1,4 @@
-#include "app/score_file.h"
+#include "score/score_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/legacy_text.h"
+#include "score/legacy_text.h"
 #include "platform/cp1256.h"
 
 namespace nuvelo {

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/score_file.h"
+#include "score/score_file.h"
 #include "platform/cp1256.h"
 #include "support/test_env.h"
 
