@@ -244,8 +244,4 @@ QByteArray PitchName(double n) {
     return QByteArray(PitchNames[static_cast<std::size_t>(index)]);
 }
 
-int CyclesPerSpan(const QString& combo1to9) {
-    return std::clamp(RoundHalfEven(ReadLenientNumber(combo1to9)), 1, 9);
-}
-
 }  // namespace nuvelo

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/paths.h"
 #include "transcribe/note_finder.h"
 
 namespace nuvelo {
@@ -371,7 +372,7 @@ AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionS
     if (hooks.EnableAnalysis) {
         hooks.EnableAnalysis(false);
     }
-    const QDir folder(input.Folder);
+    const QDir folder(input.Folder.isEmpty() ? WorkFolder() : input.Folder);
     const auto pathOf = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
 
     {

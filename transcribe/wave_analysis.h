@@ -154,7 +154,7 @@ struct AnalysisInput {
     // the key mode. The analysis lets no events run, so the score cannot
     // change under it.
     KeyLetters Key = NaturalKey;
-    // Folder of the analysis files (the work folder in the program).
+    // Folder of the analysis files; empty means the work folder.
     QString Folder;
 };
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
 #include "support/test_env.h"
 #include "wave_maker.h"
 #include "transcribe/analysis_files.h"
 #include "transcribe/wave_analysis.h"
+#include "transcribe/wave_copy.h"
 
 namespace nuvelo {
 namespace {
@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         input.TextWaveFile = TempPath("take.wav");
-        input.Folder = WorkFolder();
+        // The program's work folder (NUVELO_WORK_DIR in the tests).
+        input.Folder.clear();
         hooks.StopRecordingTimer = [this] { calls.push_back("stop timer"); };
         hooks.EnableAnalysis = [this](bool on) { calls.push_back(on ? "enable" : "disable"); };
         hooks.ViewWave = [this] { calls.push_back("view"); };

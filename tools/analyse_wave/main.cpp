@@ -21,6 +21,7 @@
 
 #include "transcribe/note_finder.h"
 #include "transcribe/wave_analysis.h"
+#include "transcribe/wave_copy.h"
 
 namespace {
 
