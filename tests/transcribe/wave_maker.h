@@ -39,13 +39,17 @@ inline QByteArray Samples(const std::vector<Tone>& tones, int rate = 11025) {
     return out;
 }
 
-// Writes the samples as an unsigned 8-bit mono WAVE file; false on failure.
-inline bool WriteU8Wave(const QString& path, const QByteArray& samples, int rate = 11025) {
+inline SNDFILE* CreateWave(const QString& path, int rate, int channels, int subtype) {
     SF_INFO info{};
     info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | subtype;
+    return sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+}
+
+// Writes the samples as an unsigned 8-bit mono WAVE file; false on failure.
+inline bool WriteU8Wave(const QString& path, const QByteArray& samples, int rate = 11025) {
+    SNDFILE* file = CreateWave(path, rate, 1, SF_FORMAT_PCM_U8);
     if (file == nullptr) {
         return false;
     }
@@ -55,11 +59,7 @@ inline bool WriteU8Wave(const QString& path, const QByteArray& samples, int rate
 
 // A 16-bit stereo WAVE file of the samples (each 8-bit value scaled up).
 inline bool WriteStereo16Wave(const QString& path, const QByteArray& samples, int rate = 11025) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    SNDFILE* file = CreateWave(path, rate, 2, SF_FORMAT_PCM_16);
     if (file == nullptr) {
         return false;
     }
