@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 #include "edit/cursor_refresh.h"
 #include "edit/edit_context.h"
 #include "edit/line_positions.h"
@@ -31,7 +33,17 @@ private:
     EditContext& ctx_;
 };
 
-bool Busy(const EditContext& ctx) { return ctx.CommitRunning || ctx.Renderer.Busy(); }
+// Why a commit may not start: another commit or a redraw is under way, or the
+// cursor stands before `firstLine`.
+std::optional<CommitOutcome> CannotStart(const EditContext& ctx, int firstLine) {
+    if (ctx.CommitRunning || ctx.Renderer.Busy()) {
+        return CommitOutcome::Busy;
+    }
+    if (ctx.Edit.CursorIndex < firstLine) {
+        return CommitOutcome::Ignored;
+    }
+    return std::nullopt;
+}
 
 // The value of one byte as a number: a digit's value, 0 for anything else.
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
@@ -86,13 +98,10 @@ void SoundPenLine(EditContext& ctx, bool clearActiveLine) {
 }
 
 CommitOutcome DeleteCursorLine(EditContext& ctx) {
-    if (Busy(ctx)) {
-        return CommitOutcome::Busy;
+    if (const auto refused = CannotStart(ctx, FirstElementIndex)) {
+        return *refused;
     }
     EditState& e = ctx.Edit;
-    if (e.CursorIndex < FirstElementIndex) {
-        return CommitOutcome::Ignored;
-    }
     const CommitInProgress running(ctx);
     const PictureShownAtExit shown(ctx);
     ScoreDocument& doc = ctx.Doc;
@@ -143,16 +152,13 @@ CommitOutcome DeleteCursorLine(EditContext& ctx) {
 }
 
 CommitOutcome CmdInsert_Click(EditContext& ctx) {
-    if (Busy(ctx)) {
-        return CommitOutcome::Busy;
+    // Before the first element an insert would push the tempo and rhythm
+    // lines into the elements.
+    if (const auto refused = CannotStart(ctx, FirstElementIndex)) {
+        return *refused;
     }
     EditState& e = ctx.Edit;
     ScoreDocument& doc = ctx.Doc;
-    // Before the first element an insert would push the tempo and rhythm
-    // lines into the elements.
-    if (e.CursorIndex < FirstElementIndex) {
-        return CommitOutcome::Ignored;
-    }
     if (!doc.HasRoomForLine()) {
         ShowMemoryFull(ctx);
         return CommitOutcome::MemoryFull;
@@ -210,14 +216,11 @@ CommitOutcome CmdInsert_Click(EditContext& ctx) {
 }
 
 CommitOutcome ReplaceCursorLine(EditContext& ctx) {
-    if (Busy(ctx)) {
-        return CommitOutcome::Busy;
+    if (const auto refused = CannotStart(ctx, FirstReplaceableLine)) {
+        return *refused;
     }
     EditState& e = ctx.Edit;
     ScoreDocument& doc = ctx.Doc;
-    if (e.CursorIndex < FirstReplaceableLine) {
-        return CommitOutcome::Ignored;
-    }
     const CommitInProgress running(ctx);
     const PictureShownAtExit shown(ctx);
 

@@ -5,37 +5,12 @@
 #include "edit/palette_indicators.h"
 #include "platform/wave_player.h"
 #include "score/palette_state.h"
+#include "startup/startup_fixture.h"
 
 namespace nuvelo {
 namespace {
 
-// A note-sample device that keeps the commands it was given.
-class SampleDevice final : public WavePlayer {
-public:
-    void SetFile(const QString&) override {}
-    bool Open() override { return Note("Open"); }
-    void Close() override { Note("Close"); }
-    bool IsOpen() const override { return false; }
-    void Play(std::optional<int>) override { Note("Play"); }
-    void Pause() override { Note("Pause"); }
-    void Stop() override { Note("Stop"); }
-    void Rewind() override { Note("Prev"); }
-    bool IsPlaying() const override { return false; }
-    int PositionMs() const override { return 0; }
-    int LengthMs() const override { return 0; }
-    bool CanRecord() const override { return false; }
-    bool Record() override { return Note("Record"); }
-    bool Save(const QString&) override { return Note("Save"); }
-
-    std::vector<std::string> commands;
-
-private:
-    bool Note(const char* c) {
-        commands.emplace_back(c);
-        // A refused device: the preview goes on quietly.
-        return false;
-    }
-};
+using SampleDevice = test::NotedWavePlayer;
 
 struct LitCase {
     const char* pen;
@@ -148,7 +123,7 @@ TEST_F(PaletteTest, ThePreviewPlaysTheStepsSampleFromItsStart) {
     palette.SoundPreviewOn = -1;
     Relight("33  4");
     Relight("32 16D");
-    EXPECT_EQ(devices[3].commands, (std::vector<std::string>{"Open", "Prev", "Play", "Open", "Prev", "Play"}));
+    EXPECT_EQ(devices[3].commands, (std::vector<std::string>{"Open", "Rewind", "Play", "Open", "Rewind", "Play"}));
     for (std::size_t i : {1u, 2u, 4u, 5u, 6u, 7u}) {
         EXPECT_TRUE(devices[i].commands.empty()) << i;
     }
@@ -172,7 +147,7 @@ TEST_F(PaletteTest, TheSwitchTurnsThePreviewOnAndTheRelightPlaysAtOnce) {
     Relight("53  8");
     EXPECT_TRUE(palette.Overlay(58));
     EXPECT_FALSE(palette.Overlay(59));
-    EXPECT_EQ(devices[5].commands, (std::vector<std::string>{"Open", "Prev", "Play"}));
+    EXPECT_EQ(devices[5].commands, (std::vector<std::string>{"Open", "Rewind", "Play"}));
 
     SoundPreviewSwitchDown(palette, 58);
     EXPECT_EQ(palette.SoundPreviewOn, 0);
