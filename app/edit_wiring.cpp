@@ -1,7 +1,14 @@
 #include "app/edit_wiring.h"
 
 #include "app/application.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
 #include "edit/cursor_refresh.h"
+#include "edit/element_labels.h"
+#include "edit/text_tools.h"
+#include "forms/score_picture_widget.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 #include "render/render_context.h"
@@ -28,8 +35,11 @@ EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()
           [&app](int step) { return app.MMCUman[static_cast<std::size_t>(step)].get(); },
           [this] { window_.ShowOverlays(app_.Palette); }),
       ctx_{app.Document, app.Edit,  app.Palette, rc.State, rc.Labels, rc.Chrome, app.Playback, app.Host,
-           app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle} {
+           app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle},
+      tools_(app.Form()) {
     ConnectPalette();
+    ConnectTools();
+    ConnectLabels();
 }
 
 void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
@@ -58,6 +68,44 @@ void EditWiring::ConnectPalette() {
             FocusPicture(ctx_);
         });
     }
+}
+
+void EditWiring::ConnectTools() {
+    Form1& f = app_.Form();
+    f.TextF6->installEventFilter(
+        new KeyDownFilter([this](int key) { return TextF6_KeyDown(ctx_, tools_, key); }, &connections_));
+    f.TxtCom->installEventFilter(
+        new KeyDownFilter([this](int key) { return TxtCom_KeyDown(ctx_, tools_, key); }, &connections_));
+    f.RCDTxt->installEventFilter(new KeyDownFilter([this](int key) { return RCDTxt_KeyDown(ctx_, key); }, &connections_));
+    QObject::connect(f.CmdTextF6, &ToggleImage::clicked, &connections_, [this] { CmdTextF6_Click(ctx_, tools_); });
+    QObject::connect(f.CmdOkCom, &ToggleImage::clicked, &connections_, [this] { CmdOkCom_Click(ctx_, tools_); });
+    for (std::size_t k = 0; k < f.OptF6.size(); ++k) {
+        QObject::connect(f.OptF6[k], &QRadioButton::clicked, &connections_,
+                         [this, k] { OptF6_Click(ctx_, tools_, static_cast<int>(k)); });
+    }
+    QObject::connect(f.ListLC, &QListWidget::itemClicked, &connections_,
+                     [this, list = f.ListLC](QListWidgetItem* item) { ListLC_Click(ctx_, tools_, list->row(item)); });
+}
+
+void EditWiring::ConnectLabels() {
+    ScorePictureWidget* pic = app_.Form().Pic;
+    // Measure labels keep whatever handler they had.
+    auto others = pic->onLabelMouse;
+    pic->onLabelMouse = [this, others](LabelKind kind, int index, const PictureMouse& m) {
+        if (kind != LabelKind::Element) {
+            if (others) {
+                others(kind, index, m);
+            }
+            return;
+        }
+        switch (m.action) {
+            case MouseAction::Down: L_MouseDown(ctx_, index, m.shift); break;
+            case MouseAction::Click: L_Click(ctx_, index); break;
+            case MouseAction::DblClick: L_DblClick(ctx_, index); break;
+            case MouseAction::Move: L_MouseMove(ctx_, tools_, index); break;
+            case MouseAction::Up: break;
+        }
+    };
 }
 
 }  // namespace nuvelo

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/edit_window.h"
+#include "app/tool_boxes.h"
 #include "edit/commit_operations.h"
 #include "edit/edit_adapters.h"
 #include "edit/edit_context.h"
@@ -33,9 +34,15 @@ public:
     CommitOutcome Delete() { return DeleteCursorLine(ctx_); }
     // The whole cursor refresh where the cursor stands.
     void RefreshCursorLine();
+    // The tool boxes, title and help box of the window.
+    ToolBoxes& Tools() { return tools_; }
 
 private:
     void ConnectPalette();
+    // The text and command tools, the raw-text box's Enter and the mouse on
+    // the element labels.
+    void ConnectTools();
+    void ConnectLabels();
 
     Application& app_;
     Form1EditWindow window_;
@@ -44,6 +51,7 @@ private:
     PlayerPenSound pen_;
     PaletteIndicators palette_;
     EditContext ctx_;
+    Form1ToolBoxes tools_;
     // Context of this object's connections: they end with it.
     QObject connections_;
 };

@@ -262,16 +262,23 @@ void Form1::BuildEditorFrame() {
     LCh2 = Place(new QListWidget(EditorFrame), QStringLiteral("LCh2"), 820, 5100, 740, 1200);
     LCh3 = Place(new QListWidget(EditorFrame), QStringLiteral("LCh3"), 1580, 5100, 760, 1200);
     // The Text Tool and the Command Tool share one place; at most one is shown.
-    FrameTextF6 = MakeFrame(EditorFrame, QStringLiteral("FrameTextF6"), 60, 6420, 2280, 780);
+    // Both boxes start with the word for "title".
+    const QString boxText = QStringLiteral("عنوان");
+    FrameTextF6 = MakeFrame(EditorFrame, QStringLiteral("FrameTextF6"), 60, 6420, 2280, 1020);
+    MakeLabel(FrameTextF6, QString(), QStringLiteral("    Text  Tool    "), 0, 0, 2280, 240);
     for (int i = 0; i < 6; ++i) {
         OptF6[static_cast<std::size_t>(i)] = Place(new QRadioButton(FrameTextF6), Indexed(QStringLiteral("OptF6"), i),
-                                                   i * 380, 0, 360, 300);
+                                                   i * 380, 240, 360, 300);
     }
-    TextF6 = Place(new QLineEdit(FrameTextF6), QStringLiteral("TextF6"), 0, 360, 2280, 330);
+    OptF6[0]->setChecked(true);
+    TextF6 = Place(new QLineEdit(boxText, FrameTextF6), QStringLiteral("TextF6"), 0, 600, 1860, 330);
+    CmdTextF6 = MakeImage(FrameTextF6, QStringLiteral("CmdTextF6"), 1920, 600, 360, 330);
     FrameTextF6->hide();
     FrameTextCom = MakeFrame(EditorFrame, QStringLiteral("FrameTextCom"), 60, 6420, 2280, 2280);
-    TxtCom = Place(new QLineEdit(FrameTextCom), QStringLiteral("TxtCom"), 0, 0, 2280, 330);
-    ListLC = Place(new QListWidget(FrameTextCom), QStringLiteral("ListLC"), 0, 420, 2280, 1800);
+    MakeLabel(FrameTextCom, QString(), QStringLiteral("   Command Tool    "), 0, 0, 2280, 240);
+    TxtCom = Place(new QLineEdit(boxText, FrameTextCom), QStringLiteral("TxtCom"), 0, 240, 1860, 330);
+    CmdOkCom = MakeImage(FrameTextCom, QStringLiteral("CmdOkCom"), 1920, 240, 360, 330);
+    ListLC = Place(new QListWidget(FrameTextCom), QStringLiteral("ListLC"), 0, 630, 2280, 1590);
     ListLC->setSelectionMode(QAbstractItemView::MultiSelection);
     for (const char* row : CommandListRows) {
         ListLC->addItem(QString::fromLatin1(row));

@@ -122,9 +122,11 @@ public:
     QFrame* FrameTextF6 = nullptr;
     std::array<QRadioButton*, 6> OptF6{};
     QLineEdit* TextF6 = nullptr;
+    ToggleImage* CmdTextF6 = nullptr;
     QFrame* FrameTextCom = nullptr;
     QLineEdit* TxtCom = nullptr;
     QListWidget* ListLC = nullptr;
+    ToggleImage* CmdOkCom = nullptr;
     QLineEdit* RCDTxt = nullptr;
     QToolButton* ChMidiIn = nullptr;
     QToolButton* CmdJpg = nullptr;

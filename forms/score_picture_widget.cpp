@@ -83,8 +83,15 @@ void ScorePictureWidget::Send(const Target& target, MouseAction action, int butt
 }
 
 void ScorePictureWidget::mousePressEvent(QMouseEvent* event) {
+    // The first button of a gesture starts afresh: a release swallowed by a
+    // modal prompt must not keep the old capture.
+    if ((event->buttons() & ~event->button()) == Qt::NoButton) {
+        captured_.reset();
+        inDoubleClick_ = false;
+    }
     const Target target = captured_ ? *captured_ : TargetAt(event->position());
     captured_ = target;
+    pressed_ = target;
     pressedButton_ = LegacyMouseButton(event->button());
     Send(target, MouseAction::Down, pressedButton_, LegacyShiftMask(event->modifiers()), event->position());
 }
@@ -107,7 +114,7 @@ void ScorePictureWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ScorePictureWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    const Target target = TargetAt(event->position());
+    const Target target = pressed_ ? *pressed_ : TargetAt(event->position());
     captured_ = target;
     inDoubleClick_ = true;
     Send(target, MouseAction::DblClick, 0, LegacyShiftMask(event->modifiers()), event->position());

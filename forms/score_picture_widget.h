@@ -64,6 +64,9 @@ private:
     ScorePicture& picture_;
     LabelLayer& labels_;
     std::optional<Target> captured_;
+    // The target of the last press: a double click belongs to the press that
+    // began its gesture, whatever that press put under the pointer.
+    std::optional<Target> pressed_;
     int pressedButton_ = 0;
     bool inDoubleClick_ = false;
 };
