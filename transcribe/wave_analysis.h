@@ -13,7 +13,16 @@
 //
 // Stages 1 and 2 are single passes in constant memory; CmTranslateClick runs
 // them together, then stage 3, then redraws the wave view and plays the
-// found notes through the hooks the window gives it.
+// found notes through the hooks the window gives it. The window keeps one
+// TranscriptionSettings (its controls) and one TranscriptionState (its
+// variables) and runs, from its analysis button and its end-of-recording
+// timer:
+//
+//   AnalysisInput input;
+//   input.TextWaveFile = <the current wave>;
+//   input.ShownTempo = <the shown tempo>;
+//   input.Key = KeyLettersInForce(doc.ScoreLines, edit.CursorIndex);
+//   CmTranslateClick(settings, state, input, hooks);
 #include <QString>
 #include <QtGlobal>
 
