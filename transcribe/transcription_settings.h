@@ -76,6 +76,8 @@ struct TranscriptionSettings {
     // (`P.ScaleWidth`), which decides whether a selection is big enough to use.
     WaveSelection ImgSel;
     double PScaleWidth = 38.06252;
+    // The wave position at the view's left edge (`P.ScaleLeft`).
+    double PScaleLeft = 400;
 };
 
 // The pitch-deviation display of the reserved panel: the bar `ErrorNote`
