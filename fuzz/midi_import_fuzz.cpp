@@ -1,4 +1,4 @@
-// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/score_file.cpp score/score_document.cpp score/legacy_text.cpp score/undo_file.cpp platform/cp1256.cpp platform/paths.cpp
+// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/score_file.cpp score/score_document.cpp score/legacy_text.cpp score/undo_file.cpp platform/cp1256.cpp platform/paths.cpp platform/regular_file.cpp
 // Converts every track of arbitrary MIDI bytes into a score and checks that
 // the written file loads back with the document's own line count and that
 // every note line keeps its one-digit columns. The first byte picks the

@@ -1,6 +1,7 @@
 #include "score/midi_file_reader.h"
 
-#include <QFile>
+#include "platform/regular_file.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -395,16 +396,11 @@ QString HexByte(int value)
 
 bool ReadFileBytes(const QString& path, QByteArray& image)
 {
-    image.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    image = file.readAll();
-    const bool ok = file.error() == QFileDevice::NoError && !image.isEmpty();
-    file.close();
-    if (!ok)
-        image.clear();
-    return ok;
+    // Only a regular file, and no bigger than a score file may be: a pipe
+    // would keep the import waiting and a device such as /dev/zero never ends.
+    RegularFileRead file = ReadRegularFile(path, MaxMidiFileBytes);
+    image = file.Ok() ? std::move(file.Bytes) : QByteArray();
+    return !image.isEmpty();
 }
 
 MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log)

@@ -114,7 +114,12 @@ QByteArray ReadAnsiString(const QByteArray& image, qint64 pos, qint64 count, qin
 // Two upper-case hex digits of the low 8 bits.
 QString HexByte(int value);
 
-// All bytes of a file; false when it cannot be opened or read, or is empty.
+// No MIDI file a score can come from is anywhere near this big; a bigger one is
+// refused rather than read whole into memory.
+inline constexpr qint64 MaxMidiFileBytes = 64 * 1024 * 1024;
+
+// All bytes of a file; false when it cannot be opened or read, is empty, is not
+// a regular file (a folder, a pipe, a device) or is bigger than MaxMidiFileBytes.
 bool ReadFileBytes(const QString& path, QByteArray& image);
 
 // First phase of the import: header, track table and (for a metrical file) the

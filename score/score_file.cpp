@@ -1,6 +1,5 @@
 #include "score/score_file.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "score/legacy_text.h"
 #include "platform/cp1256.h"
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 namespace {
@@ -251,14 +251,10 @@ ScoreLoad LoadScoreFile(const QString& path) {
     while (openPath.endsWith(' ')) {
         openPath.chop(1);
     }
-    QFile file(openPath);
-    QByteArray bytes;
-    bool readable = file.open(QIODevice::ReadOnly) && file.size() <= MaxScoreFileBytes;
-    if (readable) {
-        bytes = file.read(MaxScoreFileBytes + 1);
-        readable = file.error() == QFileDevice::NoError && bytes.size() <= MaxScoreFileBytes;
-    }
-    ScoreLoad load = readable ? ParseScoreFile(bytes) : Failure(ScoreLoadStatus::CantOpen);
+    // Only a regular file is read: a pipe or a device could keep the loader
+    // waiting or reading for ever.
+    const RegularFileRead file = ReadRegularFile(openPath, MaxScoreFileBytes);
+    ScoreLoad load = file.Ok() ? ParseScoreFile(file.Bytes) : Failure(ScoreLoadStatus::CantOpen);
     load.Message = FailureMessage(load.Status, path);
     if (load.Ok()) {
         load.Document.ScoreFileName = path;
