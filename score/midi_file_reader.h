@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace nuvelo {
@@ -20,6 +22,10 @@ struct MidiImportLog {
     // Turns the Windows-1256 bytes of a text event into the text of its log line.
     // Unset, the bytes are taken as Latin-1, which keeps them one character each.
     std::function<QString(const QByteArray&)> DecodeText;
+    // The same lines as bytes, for a sink that writes them out as they are:
+    // a text event's own bytes end its line, and the rest is UTF-8. Cheaper than
+    // AddLine, which builds a QString per line.
+    std::function<void(std::string_view)> AddBytes;
 };
 
 enum class MidiPass { Scan, Convert };
@@ -43,6 +49,12 @@ inline constexpr int MidiNoteListCapacity = 2041;
 struct MidiNoteList {
     std::vector<MidiNoteRecord> Records;
     bool Truncated = false;
+    // For keys 0..127: the newest record of each key still open (length 0, -1
+    // for none), and per record the one of its key open before it. A note-off
+    // then finds its note at once instead of searching a full list. Kept by
+    // NoteListStart and NoteListEnd; empty until the first note.
+    std::vector<int> NewestOpen;
+    std::vector<int> OpenBefore;
 };
 
 struct TempoMapEntry {
@@ -149,12 +161,10 @@ void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter
 void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter);
 double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksPerQuarter);
 
+// "1920t  2.000s": the tick and its time in seconds.
 QString FormatMidiTime(const MidiReaderState& state, qint64 tick, int ticksPerQuarter);
+void AppendMidiTime(std::string& out, const MidiReaderState& state, qint64 tick, int ticksPerQuarter);
+// A line that belongs to no event (the header, errors, warnings).
 void LogLine(const MidiImportLog& log, const QString& text);
-void LogTrackText(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
-                  int track, const QString& text);
-// kind is the high four bits of the status (8..E), channel its low four bits.
-void LogChannelEvent(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
-                     int track, int kind, int channel, int data1, int data2);
 
 }  // namespace nuvelo
