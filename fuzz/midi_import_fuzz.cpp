@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     const QByteArray image = rest.startsWith("MThd") ? rest : WrapAsTrack(rest);
 
-    nuvelo::MidiReaderState state;
+    // One state for the whole run, as the program keeps one from import to
+    // import: each input must start afresh from whatever the last one left.
+    static nuvelo::MidiReaderState state;
     const nuvelo::MidiImportLog log;
     const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
     if (!file.Ok())

@@ -45,7 +45,13 @@ void ResetImportState(MidiReaderState& state)
     state.MidiTrackNames.clear();
     state.MidiImportBpm = 120;
     state.MidiImportRhythm = "4/4";
-    state.TrackNoteLists.clear();
+    // Emptied but kept, with their memory: the next import reuses it.
+    for (MidiNoteList& list : state.TrackNoteLists) {
+        list.Records.clear();
+        list.Truncated = false;
+        list.NewestOpen.clear();
+        list.OpenBefore.clear();
+    }
     ResetTempoMap(state);
 }
 
@@ -627,7 +633,7 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
         pos += entry.Length;
     }
 
-    state.TrackNoteLists.assign(file.TrackCount + 1, MidiNoteList{});
+    state.TrackNoteLists.resize(static_cast<size_t>(file.TrackCount) + 1);
     state.MidiTrackNames.assign(file.TrackCount + 1, QByteArray());
 
     if (!state.MidiIsSmpte) {
@@ -665,6 +671,12 @@ void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
         return;
     }
     const int index = static_cast<int>(list->Records.size());
+    if (index == 0) {
+        // The list is capped, so it can take its full size at once instead of
+        // being copied a dozen times as it grows.
+        list->Records.reserve(MidiNoteListCapacity);
+        list->OpenBefore.reserve(MidiNoteListCapacity);
+    }
     list->Records.push_back(MidiNoteRecord{key, tick, 0});
     if (key < 0 || key >= MidiKeyCount) {
         list->OpenBefore.push_back(-1);
@@ -762,50 +774,44 @@ namespace {
 
 // Seconds with three decimals, whatever the locale, and a value exactly
 // halfway rounded away from zero ("0.3125" gives "0.313"), as the log has
-// always shown them. The value is written with far more decimals than a
-// double near a halfway point can need, then rounded on its digits.
+// always shown them. to_chars rounds the exact value correctly, so only an
+// exact half can come out otherwise; a double that ends in an exact half of a
+// thousandth is an odd number of sixteenths (1/2000 = 125/16 thousandths), and
+// four decimals write it exactly.
 void AppendSeconds(std::string& out, double seconds)
 {
     char buffer[400];
-    // Only a value whose thousandths end in an exact half can round otherwise
-    // than to_chars does, and such a value times 2000 is a whole number.
-    const double doubled = seconds * 2000.0;
-    if (std::isfinite(doubled) && doubled != std::floor(doubled)) {
-        const auto done = std::to_chars(std::begin(buffer), std::end(buffer), seconds, std::chars_format::fixed, 3);
-        if (done.ec == std::errc()) {
-            out.append(buffer, done.ptr);
-            return;
-        }
-    }
-    const auto done = std::to_chars(std::begin(buffer), std::end(buffer), seconds, std::chars_format::fixed, 25);
+    const double sixteenths = seconds * 16.0;
+    const bool half = std::isfinite(sixteenths) && sixteenths == std::floor(sixteenths) &&
+                      std::fmod(sixteenths, 2.0) != 0.0;
+    const auto done = std::to_chars(std::begin(buffer), std::end(buffer), seconds, std::chars_format::fixed,
+                                    half ? 4 : 3);
     if (done.ec != std::errc()) {
         out.append(QByteArray::number(seconds, 'f', 3).toStdString());
         return;
     }
-    const std::string_view text(buffer, static_cast<size_t>(done.ptr - buffer));
-    const size_t point = text.find('.');
-    std::string kept(text.substr(0, point + 4));
-    if (text[point + 4] >= '5') {
-        // Carry from the last decimal up, over the point.
-        size_t i = kept.size();
-        while (i > 0) {
-            --i;
-            if (kept[i] == '.' )
-                continue;
-            if (kept[i] == '-')
-                break;
-            if (kept[i] != '9') {
-                ++kept[i];
-                break;
-            }
-            kept[i] = '0';
-            if (i == 0 || kept[i - 1] == '-') {
-                kept.insert(i, 1, '1');
-                break;
-            }
-        }
+    if (!half) {
+        out.append(buffer, done.ptr);
+        return;
     }
-    out.append(kept);
+    // Drop the final 5 and carry one into the digits before it.
+    char* const last = done.ptr - 1;
+    char* const first = buffer[0] == '-' ? buffer + 1 : buffer;
+    char* at = last - 1;
+    while (at >= first && (*at == '.' || *at == '9')) {
+        if (*at == '9')
+            *at = '0';
+        --at;
+    }
+    if (at >= first) {
+        ++*at;
+        out.append(buffer, last);
+    } else {
+        // Every digit was a 9: one more digit in front.
+        out.append(buffer, first);
+        out.push_back('1');
+        out.append(first, last);
+    }
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ struct TempoTimelineEntry {
 inline constexpr int MidiImportBpmLimit = 320;
 
 // What the reader keeps from one import to the next. Track numbers index the
-// per-track tables directly (entry 0 is unused).
+// per-track tables directly (entry 0 is unused). The note lists are emptied at
+// the start of every import but keep their memory for the next one.
 struct MidiReaderState {
     bool MidiIsSmpte = false;
     int MidiSmpteFps = 0;

@@ -512,6 +512,12 @@ TEST_F(MidiFileReaderTest, TimesRoundAnExactHalfAwayFromZero)
     BuildTempoTimeline(state, 2000);
     EXPECT_EQ(FormatMidiTime(state, 39999, 2000), "39999t  10.000s");  // 9999.75 ms
     EXPECT_EQ(FormatMidiTime(state, 39997, 2000), "39997t  9.999s");   // 9999.25 ms
+    BuildTempoTimeline(state, 1);
+    EXPECT_EQ(FormatMidiTime(state, 3, 1), "3t  1.500s");
+    BuildTempoTimeline(state, 8);
+    EXPECT_EQ(FormatMidiTime(state, 1, 8), "1t  0.063s");    // 62.5 ms
+    EXPECT_EQ(FormatMidiTime(state, 15, 8), "15t  0.938s");  // 937.5 ms
+    EXPECT_EQ(FormatMidiTime(state, 16015, 8), "16015t  1000.938s");
 }
 
 TEST_F(MidiFileReaderTest, RestRowsCarryTheNoteOnsChannelAndVelocity)
