@@ -84,10 +84,18 @@ Outcome FinishPaste(ClipboardKeyContext& c) {
     return Outcome::ScoreReplaced;
 }
 
-void MarkSelection(ClipboardKeyContext& c) {
+// Ctrl+C and Ctrl+X mark a valid selection alike, one mark replacing the
+// other; false (and nothing marked) without one.
+bool MarkSelection(ClipboardKeyContext& c, bool cut) {
+    if (!HasValidSelection(c.Edit, c.Document)) {
+        return false;
+    }
+    c.Palette.CutPending = cut;
+    c.Palette.CopyPending = !cut;
     c.Overlays.SetShown(PaletteOverlays::Paste, true);
     c.Overlays.SetShown(PaletteOverlays::Cut, false);
     c.Overlays.SetShown(PaletteOverlays::Copy, false);
+    return true;
 }
 
 // After the lines were replaced by a snapshot: a selection reaching past
@@ -206,25 +214,16 @@ Outcome SelectAllKey(ClipboardKeyContext& c) {
 }
 
 Outcome CopyKey(ClipboardKeyContext& c) {
-    if (!HasValidSelection(c.Edit, c.Document)) {
-        return Outcome::Unchanged;
+    if (MarkSelection(c, false)) {
+        // A buffer that cannot be written is not announced; the copy still
+        // pastes within this run.
+        CopySelectionToPasteFile(c.Document, c.Edit.SelFirst, c.Edit.SelLast, c.clipboard, c.PasteFile);
     }
-    c.Palette.CopyPending = true;
-    c.Palette.CutPending = false;
-    MarkSelection(c);
-    // A buffer that cannot be written is not announced; the copy still
-    // pastes within this run.
-    CopySelectionToPasteFile(c.Document, c.Edit.SelFirst, c.Edit.SelLast, c.clipboard, c.PasteFile);
     return Outcome::Unchanged;
 }
 
 Outcome CutKey(ClipboardKeyContext& c) {
-    if (!HasValidSelection(c.Edit, c.Document)) {
-        return Outcome::Unchanged;
-    }
-    c.Palette.CutPending = true;
-    c.Palette.CopyPending = false;
-    MarkSelection(c);
+    MarkSelection(c, true);
     return Outcome::Unchanged;
 }
 
