@@ -18,7 +18,6 @@
 #include "edit/clipboard_keys.h"
 #include "forms/fmeter.h"
 #include "forms/form1.h"
-#include "forms/mir_overlays.h"
 #include "forms/open_dfile.h"
 #include "platform/clipboard.h"
 #include "platform/paths.h"
@@ -111,7 +110,6 @@ Application::~Application() {
     openDFile_.reset();
     fmeter_.reset();
     clipboardKeys_.reset();
-    overlays_.reset();
     form_.reset();
 }
 
@@ -121,7 +119,6 @@ void Application::BindClipboardKeys(Clipboard* platformClipboard) {
         platformClipboard = ownClipboard_.get();
     }
     clipboard_ = platformClipboard;
-    overlays_ = std::make_unique<MirOverlays>(*form_);
     // A key that waited for a playback rebuilds the view itself: the redraw,
     // the cursor kept within the lines and the pen on the cursor line.
     auto rebuild = [this] {
@@ -130,7 +127,7 @@ void Application::BindClipboardKeys(Clipboard* platformClipboard) {
         Document.PenLine() = Document.ScoreLines[Edit.CursorIndex];
     };
     clipboardKeys_ = std::make_unique<ClipboardKeyContext>(ClipboardKeyContext{
-        Document, Edit, Palette, Undo, Playback, form_->Labels(), *overlays_, *clipboard_, Dialogs, rebuild, {}});
+        Document, Edit, Palette, Undo, Playback, form_->Labels(), *clipboard_, Dialogs, rebuild, {}});
 }
 
 void Application::BindSoundControls() {

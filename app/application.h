@@ -24,7 +24,6 @@ namespace nuvelo {
 
 class Clipboard;
 class FMeter;
-class PaletteOverlays;
 struct ClipboardKeyContext;
 class FontRegistry;
 struct PlayerContext;
@@ -157,7 +156,6 @@ private:
     std::unique_ptr<TransportContext> transport_;
     std::unique_ptr<Clipboard> ownClipboard_;
     Clipboard* clipboard_ = nullptr;
-    std::unique_ptr<PaletteOverlays> overlays_;
     std::unique_ptr<ClipboardKeyContext> clipboardKeys_;
 };
 

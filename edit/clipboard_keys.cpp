@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QList>
 
-#include "edit/palette_overlays.h"
 #include "edit/paste_buffer.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
@@ -92,9 +91,9 @@ bool MarkSelection(ClipboardKeyContext& c, bool cut) {
     }
     c.Palette.CutPending = cut;
     c.Palette.CopyPending = !cut;
-    c.Overlays.SetShown(PaletteOverlays::Paste, true);
-    c.Overlays.SetShown(PaletteOverlays::Cut, false);
-    c.Overlays.SetShown(PaletteOverlays::Copy, false);
+    c.Palette.SetOverlay(PaletteState::PasteOverlay, true);
+    c.Palette.SetOverlay(PaletteState::CutOverlay, false);
+    c.Palette.SetOverlay(PaletteState::CopyOverlay, false);
     return true;
 }
 
@@ -156,7 +155,7 @@ Outcome PasteMarkedSelection(ClipboardKeyContext& c) {
         }
         c.Palette.CutPending = false;
         ClearSelection(edit);
-        c.Overlays.SetShown(PaletteOverlays::Paste, false);
+        c.Palette.SetOverlay(PaletteState::PasteOverlay, false);
     }
     return FinishPaste(c);
 }
@@ -187,7 +186,7 @@ Outcome PasteNow(ClipboardKeyContext& c) {
     if (palette.CopyPending || (palette.CutPending && c.Edit.SelLast > 0)) {
         return PasteMarkedSelection(c);
     }
-    if (c.clipboard.Text() == QLatin1String(PasteMarker) && !c.Overlays.Shown(PaletteOverlays::Paste)) {
+    if (c.clipboard.Text() == QLatin1String(PasteMarker) && !c.Palette.Overlay(PaletteState::PasteOverlay)) {
         return PasteFromBuffer(c);
     }
     return Outcome::Unchanged;

@@ -7,7 +7,6 @@ namespace nuvelo {
 class Clipboard;
 class DialogService;
 class LabelLayer;
-class PaletteOverlays;
 class UndoFile;
 struct EditState;
 struct PaletteState;
@@ -20,15 +19,14 @@ struct ScoreDocument;
 struct ClipboardKeyContext {
     ScoreDocument& Document;
     EditState& Edit;
-    // CopyPending and CutPending.
+    // CopyPending, CutPending and the overlays 68..70, which the window shows
+    // at the next relight.
     PaletteState& Palette;
     UndoFile& Undo;
     // PlayEndIndex, and the running playback a change of the lines waits for.
     PlaybackState& Playback;
     // The element labels, coloured by select-all.
     LabelLayer& Labels;
-    // MIR(68..70).
-    PaletteOverlays& Overlays;
     Clipboard& clipboard;
     // "Memory full!" and an unreadable undo snapshot.
     DialogService& Dialogs;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "edit/clipboard_keys.h"
-#include "edit/palette_overlays.h"
 #include "platform/clipboard.h"
 #include "playback/playback_state.h"
 #include "render/label_layer.h"
@@ -30,7 +29,7 @@ using Names = std::vector<std::string>;
 struct Session {
     Session(DialogService& dialogs, Clipboard& clipboard, const QString& undoPath)
         : undo(dialogs, undoPath),
-          ctx{doc, edit, palette, undo, playback, labels, overlays, clipboard, dialogs, [this] { ++rebuilds; }, {}} {}
+          ctx{doc, edit, palette, undo, playback, labels, clipboard, dialogs, [this] { ++rebuilds; }, {}} {}
 
     // The header of a new score, then "L-04" .. "L-<last>": distinct text lines.
     void LoadNumbered(int last) {
@@ -72,7 +71,6 @@ struct Session {
     PlaybackState playback;
     FixedTextMetrics metrics;
     LabelLayer labels{metrics};
-    OverlayFlags overlays;
     ClipboardKeyContext ctx;
     int rebuilds = 0;
 };
@@ -125,7 +123,7 @@ TEST_F(ClipboardKeysTest, CopyPasteBeforeTheSelectionShiftsItAndPastesAgain) {
     EXPECT_EQ(a->edit.SelFirst, 13);
     EXPECT_EQ(a->edit.SelLast, 15);
     EXPECT_TRUE(a->palette.CopyPending);
-    EXPECT_TRUE(a->overlays.Shown(70));
+    EXPECT_TRUE(a->palette.Overlay(70));
     EXPECT_EQ(a->undo.UndoPos(), 1);
     EXPECT_EQ(a->edit.CursorIndex, 5);
     EXPECT_EQ(a->playback.Player.PlayEndIndex, 28);
@@ -163,7 +161,7 @@ TEST_P(MoveTest, CutAndPasteMovesTheBlockAndDropsTheMark) {
     a->MoveTo(m.cursor);
     EXPECT_EQ(CutKey(a->ctx), Outcome::Unchanged);
     EXPECT_TRUE(a->palette.CutPending);
-    EXPECT_TRUE(a->overlays.Shown(70));
+    EXPECT_TRUE(a->palette.Overlay(70));
     EXPECT_EQ(clipboard.Sets(), 0);
     EXPECT_EQ(a->doc.ScoreLineCount, 25) << "a cut removes nothing before its paste";
 
@@ -173,7 +171,7 @@ TEST_P(MoveTest, CutAndPasteMovesTheBlockAndDropsTheMark) {
     EXPECT_EQ(a->edit.SelFirst, 0);
     EXPECT_EQ(a->edit.SelLast, 0);
     EXPECT_FALSE(a->palette.CutPending);
-    EXPECT_FALSE(a->overlays.Shown(70));
+    EXPECT_FALSE(a->palette.Overlay(70));
     EXPECT_EQ(a->undo.UndoPos(), 1);
     EXPECT_EQ(a->edit.CursorIndex, m.cursor);
     EXPECT_EQ(PasteKey(a->ctx), Outcome::Unchanged) << "the mark is gone";
@@ -240,7 +238,7 @@ TEST_F(ClipboardKeysTest, CopyAnnouncesTheBufferThatALaterRunPastesOnce) {
     EXPECT_EQ(later.undo.UndoPos(), 1);
     EXPECT_TRUE(clipboard.Text().isEmpty());
     EXPECT_FALSE(later.palette.CopyPending);
-    EXPECT_FALSE(later.overlays.Shown(70));
+    EXPECT_FALSE(later.palette.Overlay(70));
 
     EXPECT_EQ(PasteKey(later.ctx), Outcome::Unchanged);
     EXPECT_EQ(later.doc.ScoreLineCount, 27);
@@ -277,7 +275,7 @@ TEST_P(BufferGateTest, PastesNothing) {
     const GateCase& g = GetParam();
     test::WriteFileBytes(PasteFile(), " 1 \r\n\"L-99\"\r\n");
     clipboard.SetText(QString::fromLatin1(g.clipboardText));
-    a->overlays.SetShown(70, g.overlay70);
+    a->palette.SetOverlay(70, g.overlay70);
     a->palette.CopyPending = g.copyPending;
     a->MoveTo(6);
     EXPECT_EQ(PasteKey(a->ctx), Outcome::Unchanged);
@@ -346,7 +344,7 @@ TEST_F(ClipboardKeysTest, EscapeAfterCopyLeavesNothingToPaste) {
     a->Select(0, 0);
     a->palette.CopyPending = false;
     for (int i : {68, 69, 70}) {
-        a->overlays.SetShown(i, false);
+        a->palette.SetOverlay(i, false);
     }
     EXPECT_EQ(PasteKey(a->ctx), Outcome::Unchanged);
     EXPECT_EQ(a->Lines(), kUnchanged);
@@ -354,7 +352,7 @@ TEST_F(ClipboardKeysTest, EscapeAfterCopyLeavesNothingToPaste) {
 
 TEST_F(ClipboardKeysTest, InvalidSelectionsAreNeitherCopiedCutNorPasted) {
     a->palette.CopyPending = true;
-    a->overlays.SetShown(70, true);
+    a->palette.SetOverlay(70, true);
     a->MoveTo(6);
     for (auto [first, last] : {std::pair{0, 0}, {12, 10}, {2, 5}, {20, 30}}) {
         SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
@@ -375,23 +373,23 @@ TEST_F(ClipboardKeysTest, InvalidSelectionsAreNeitherCopiedCutNorPasted) {
 
 TEST_F(ClipboardKeysTest, CutAndCopyChangeOneMarkIntoTheOther) {
     a->Select(10, 12);
-    a->overlays.SetShown(68, true);
-    a->overlays.SetShown(69, true);
+    a->palette.SetOverlay(68, true);
+    a->palette.SetOverlay(69, true);
     CutKey(a->ctx);
-    EXPECT_FALSE(a->overlays.Shown(68));
-    EXPECT_FALSE(a->overlays.Shown(69));
+    EXPECT_FALSE(a->palette.Overlay(68));
+    EXPECT_FALSE(a->palette.Overlay(69));
     CopyKey(a->ctx);
     EXPECT_TRUE(a->palette.CopyPending);
     EXPECT_FALSE(a->palette.CutPending);
     CutKey(a->ctx);
     EXPECT_FALSE(a->palette.CopyPending);
     EXPECT_TRUE(a->palette.CutPending);
-    EXPECT_TRUE(a->overlays.Shown(70));
+    EXPECT_TRUE(a->palette.Overlay(70));
 }
 
 TEST_F(ClipboardKeysTest, SelectAllSelectsEveryElementAndColoursItsLabel) {
     a->palette.CutPending = true;
-    a->overlays.SetShown(68, true);
+    a->palette.SetOverlay(68, true);
     EXPECT_EQ(SelectAllKey(a->ctx), Outcome::Unchanged);
     EXPECT_EQ(a->edit.SelFirst, 4);
     EXPECT_EQ(a->edit.SelLast, 25);
@@ -400,8 +398,8 @@ TEST_F(ClipboardKeysTest, SelectAllSelectsEveryElementAndColoursItsLabel) {
     EXPECT_EQ(a->labels.L(3).ForeColor(), QColor(Qt::black));
     EXPECT_EQ(a->labels.L(26).ForeColor(), QColor(Qt::black));
     EXPECT_TRUE(a->palette.CutPending);
-    EXPECT_TRUE(a->overlays.Shown(68));
-    EXPECT_FALSE(a->overlays.Shown(70));
+    EXPECT_TRUE(a->palette.Overlay(68));
+    EXPECT_FALSE(a->palette.Overlay(70));
 }
 
 // One committed change as the commit operations make it: new lines, then a snapshot.

@@ -1,5 +1,5 @@
 // The copy and paste keys as the program wires them: its score, marks,
-// window overlays, labels, undo file and clipboard.
+// palette overlays, labels, undo file and clipboard.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -32,18 +32,17 @@ protected:
     }
 };
 
-TEST_F(ClipboardKeysWiringTest, CopyLightsTheWindowsPasteOverlayAndAnnouncesTheBuffer) {
+TEST_F(ClipboardKeysWiringTest, CopyLightsThePasteOverlayAndAnnouncesTheBuffer) {
     Application& a = WithScore();
-    Form1& f = a.Form();
-    f.MIR[68]->show();
-    f.MIR[69]->show();
+    a.Palette.SetOverlay(68, true);
+    a.Palette.SetOverlay(69, true);
     a.Edit.SelFirst = 8;
     a.Edit.SelLast = 9;
 
     EXPECT_EQ(CopyKey(a.ClipboardKeys()), ClipboardKeyOutcome::Unchanged);
-    EXPECT_FALSE(f.MIR[70]->isHidden());
-    EXPECT_TRUE(f.MIR[68]->isHidden());
-    EXPECT_TRUE(f.MIR[69]->isHidden());
+    EXPECT_TRUE(a.Palette.Overlay(70));
+    EXPECT_FALSE(a.Palette.Overlay(68));
+    EXPECT_FALSE(a.Palette.Overlay(69));
     EXPECT_TRUE(a.Palette.CopyPending);
     EXPECT_EQ(a.SystemClipboard().Text(), "Zel5 Paste Data");
     EXPECT_EQ(test::ReadFileBytes(WorkPath("Paste.tmp")), QByteArray(" 2 \r\n\"L-08\"\r\n\"L-09\"\r\n"));
