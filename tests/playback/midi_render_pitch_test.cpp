@@ -90,8 +90,7 @@ TEST_P(MidiRenderPitchTest, KoronAndSoriChannelsSoundAQuarterToneAway) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Soundfonts, MidiRenderPitchTest, ::testing::ValuesIn(TestSoundfonts()),
-                         [](const ::testing::TestParamInfo<TestSoundfont>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Soundfonts, MidiRenderPitchTest, ::testing::ValuesIn(TestSoundfonts()));
 
 TEST(PitchMeasureTest, FindsSinesWithinACent) {
     constexpr int kRate = 44100;

@@ -113,7 +113,6 @@ TEST_P(ScorePlayerAudioTest, AScorePlaysItsQuarterTonesInTimeAndEndsSilent) {
     EXPECT_LT(PeakBetween(audio, rate, end + 0.75, end + 1.0), notes * 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Soundfonts, ScorePlayerAudioTest, ::testing::ValuesIn(TestSoundfonts()),
-                         [](const ::testing::TestParamInfo<TestSoundfont>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Soundfonts, ScorePlayerAudioTest, ::testing::ValuesIn(TestSoundfonts()));
 
 }  // namespace

@@ -171,7 +171,6 @@ TEST_P(TransportAudioTest, TheRepeatedMeasurePlaysTwice) {
                  {6, 0.5, 67, 0}, {7, 0.5, 69, -0.5}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Soundfonts, TransportAudioTest, ::testing::ValuesIn(TestSoundfonts()),
-                         [](const ::testing::TestParamInfo<TestSoundfont>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Soundfonts, TransportAudioTest, ::testing::ValuesIn(TestSoundfonts()));
 
 }  // namespace

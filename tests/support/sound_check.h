@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TestSoundfont {
     const char* path;
     const char* package;  // the Debian package that installs it
 };
+
+// Shown by its name, which also names each test run with it.
+inline void PrintTo(const TestSoundfont& font, std::ostream* os) { *os << font.name; }
 
 // Two General MIDI soundfonts of different make: the small one and the large
 // one users most often have as their default.
