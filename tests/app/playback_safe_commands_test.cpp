@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <functional>
 #include <string>
@@ -32,24 +31,10 @@
 #include "playback/transport.h"
 #include "startup/startup_fixture.h"
 #include "support/smf_builder.h"
+#include "support/sound_check.h"
 
 namespace nuvelo {
 namespace {
-
-// A second of 16-bit mono silence.
-bool WriteSilence(const QString& path) {
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (!file) {
-        return false;
-    }
-    const std::vector<short> silence(8000, 0);
-    const bool ok = sf_write_short(file, silence.data(), static_cast<sf_count_t>(silence.size())) == 8000;
-    return sf_close(file) == 0 && ok;
-}
 
 class PlaybackSafeCommandsTest : public test::WiredAppTest {
 protected:
@@ -76,15 +61,7 @@ protected:
         emit a.Form().PlayCmd->clicked();
     }
 
-    // What the port got since the playback began: note-ons, and whether the
-    // last note-on was switched off afterwards.
-    int NoteOns() const {
-        int n = 0;
-        for (const auto& m : port.Messages()) {
-            n += (m.status & 0xF0) == 0x90 && m.data2 > 0;
-        }
-        return n;
-    }
+    // Whether the last note-on the port got was switched off afterwards.
     bool LastNoteSwitchedOff() const {
         const auto& messages = port.Messages();
         int key = -1;
@@ -214,7 +191,7 @@ TEST_F(PlaybackSafeCommandsTest, PlayWavStartsTheRecordingAfterAnOpenFromTheRece
     // The score and its recording at the score's speed, beside it.
     const QString score = TempPath("Song.zel");
     ASSERT_TRUE(test::WriteFileBytes(score, test::ReadFileBytes(test::FixturePath("score_two_notes.zel"))));
-    ASSERT_TRUE(WriteSilence(TempPath("Song-T90.Wav")));
+    ASSERT_TRUE(test::WriteSilentWav(TempPath("Song-T90.Wav"), 1.0));
     RecordRecentFile(RecentFilesPath(), score);
     ASSERT_TRUE(a.Form().CM.FileName.isEmpty()) << "no dialog has been used";
 

@@ -113,6 +113,21 @@ float PeakBetween(const std::vector<float>& audio, int rate, double first, doubl
     return peak;
 }
 
+bool WriteSilentWav(const QString& path, double seconds) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file) {
+        return false;
+    }
+    const std::vector<short> silence(static_cast<std::size_t>(seconds * info.samplerate), 0);
+    const auto count = static_cast<sf_count_t>(silence.size());
+    const bool written = sf_write_short(file, silence.data(), count) == count;
+    return sf_close(file) == 0 && written;
+}
+
 bool TeeMidiOut::Open() {
     const bool a = first_.Open();
     const bool b = second_.Open();

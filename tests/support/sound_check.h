@@ -42,6 +42,9 @@ double MeasuredFrequency(const std::vector<float>& audio, int rate, double start
 double KeyFrequency(int key, double semitones = 0.0);
 double Cents(double frequency, double reference);
 
+// `seconds` of 16-bit mono silence as a WAV file.
+bool WriteSilentWav(const QString& path, double seconds);
+
 // The loudest sample of [first, last) seconds (to the end when last <= first).
 float PeakBetween(const std::vector<float>& audio, int rate, double first, double last = 0.0);
 
