@@ -12,10 +12,12 @@
 #include <algorithm>
 
 #include "app/application.h"
+#include "app/edit_wiring.h"
 #include "score/midi_import.h"
 #include "forms/form1.h"
 #include "app/form1_file_window.h"
 #include "edit/auto_beam.h"
+#include "app/fmeter_load.h"
 #include "forms/fmeter.h"
 #include "forms/frmiditrk.h"
 #include "forms/main_window_frame.h"
@@ -50,6 +52,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
         }
     };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
+    editing_ = std::make_unique<EditWiring>(app, render_, [this] { RenderScoreNow(); });
     BindCommands();
     ConnectImport();
     ConnectWindowFrame();
@@ -300,6 +303,7 @@ void AppWiring::ConnectImport() {
         fileWindow_->SetTitle(app_.Document.Description);
         chrome_.MeasureRangeSet = false;
     };
+    import.Hooks.ShowCursorLine = [this] { editing_->RefreshCursorLine(); };
     ConnectMidiIn(app_.Form(), import);
 }
 
@@ -312,11 +316,7 @@ void AppWiring::ConnectWindowFrame() {
     frame.RenderScore = [this] { RenderScoreNow(); };
     frame.PrepareScoreView = [this] { PrepareScoreViewNow(); };
     frame.ReloadScore = [this] { ReloadScore(); };
-    frame.ShowFMeter = [this] {
-        FMeter& meter = app_.FMeterWindow();
-        meter.EnsureLoaded();
-        meter.show();
-    };
+    frame.ShowFMeter = [this] { ShowTranscriptionWindow(app_); };
     frame_ = std::make_unique<MainWindowFrame>(app_.Form(), std::move(frame));
 
     referencePicture_ = std::make_unique<ReferencePicture>(app_.Form(), app_.Dialogs);
