@@ -51,8 +51,9 @@ constexpr double kDpi = 96.0;
 // One offscreen application for the whole run, with the music font loaded
 // from the data folder as the program loads it.
 void EnsureApplication() {
-    static std::unique_ptr<QApplication> app;
-    if (app) {
+    // Left standing at exit: widgets of the benchmarks may outlive a static's destruction order.
+    static QApplication* app = nullptr;
+    if (app != nullptr) {
         return;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -61,7 +62,7 @@ void EnsureApplication() {
     static int argc = 1;
     static char name[] = "nuvelo_bench";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    app = new QApplication(argc, argv);
     if (!QFontDatabase::families().contains(QStringLiteral("ZelF31"))) {
         const QString file = AppFile(QStringLiteral("ZELF31_.TTF"));
         if (!QFile::exists(file) || QFontDatabase::addApplicationFont(file) < 0) {
