@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/application.h"
+#include "app/edit_wiring.h"
 #include "score/midi_import.h"
 #include "forms/form1.h"
 #include "app/form1_file_window.h"
@@ -50,6 +51,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
         }
     };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
+    editing_ = std::make_unique<EditWiring>(app, render_, [this] { RenderScoreNow(); });
     exit_.Later = [this](std::function<void()> call) { QTimer::singleShot(0, &connections_, std::move(call)); };
     BindCommands();
     ConnectImport();
@@ -294,6 +296,7 @@ void AppWiring::ConnectImport() {
         fileWindow_->SetTitle(app_.Document.Description);
         chrome_.MeasureRangeSet = false;
     };
+    import.Hooks.ShowCursorLine = [this] { editing_->RefreshCursorLine(); };
     import.Hooks.StopPlayback = [this] {
         if (app_.Playback.Transport.IsPlaying) {
             app_.Playback.Transport.StopRequested = true;
