@@ -14,7 +14,7 @@ namespace {
 // the earliest any pull has shown, allowed to move later by this much a second,
 // which follows a sound card whose crystal runs slower than the clock without
 // letting the lateness of single pulls move the notes.
-constexpr double kOriginCreepPerSecond = 2e-4;
+constexpr double kOriginCreepPerSecond = 1e-4;
 
 }  // namespace
 
