@@ -7,14 +7,18 @@
 // landed on is compared with its ideal time (plus the latency for the first
 // output). Run quiet and with a busy thread on every core.
 //
-// Arguments: latency in ms, load (0 or 1), score length in seconds.
+// Arguments: latency in ms, load (0 none, 1 busy threads in this process,
+// 2 a busy process beside it), score length in seconds.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,7 +42,7 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int kPeriodFrames = 64;
 // However the run goes, the busy threads give up after this.
-constexpr auto kLongestLoad = std::chrono::minutes(10);
+constexpr auto kLongestLoad = std::chrono::minutes(4);
 
 // Notes of 1, 2 and 4 eighths' worth of 32nds at tempo 120, for `seconds`.
 ScoreDocument Score(double seconds) {
@@ -118,24 +122,26 @@ private:
     std::thread thread_;
 };
 
-// A busy thread on every core, until destroyed (or kLongestLoad has passed).
+// A busy thread on every core until destroyed (or kLongestLoad has passed):
+// kind 1 in this process, beside the player; kind 2 in a child process of its
+// own session, as other programs are on a busy desktop.
 class Load {
 public:
-    explicit Load(bool on) {
-        if (!on) {
-            return;
-        }
-        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
-        const auto until = Steady::now() + kLongestLoad;
-        for (unsigned i = 0; i < n; ++i) {
-            threads_.emplace_back([this, until] {
-                volatile double x = 1.0;
-                while (!stop_ && Steady::now() < until) {
-                    for (int j = 0; j < 10000; ++j) {
-                        x = x * 1.0000001 + 1e-9;
-                    }
+    explicit Load(int kind) {
+        if (kind == 1) {
+            Spin(threads_, stop_);
+        } else if (kind == 2) {
+            child_ = fork();
+            if (child_ == 0) {
+                setsid();
+                std::atomic<bool> never{false};
+                std::vector<std::thread> threads;
+                Spin(threads, never);
+                for (auto& t : threads) {
+                    t.join();
                 }
-            });
+                _exit(0);
+            }
         }
     }
     ~Load() {
@@ -143,11 +149,31 @@ public:
         for (auto& t : threads_) {
             t.join();
         }
+        if (child_ > 0) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
     }
 
 private:
+    static void Spin(std::vector<std::thread>& threads, std::atomic<bool>& stop) {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        const auto until = Steady::now() + kLongestLoad;
+        for (unsigned i = 0; i < n; ++i) {
+            threads.emplace_back([&stop, until] {
+                volatile double x = 1.0;
+                while (!stop && Steady::now() < until) {
+                    for (int j = 0; j < 10000; ++j) {
+                        x = x * 1.0000001 + 1e-9;
+                    }
+                }
+            });
+        }
+    }
+
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
+    pid_t child_ = -1;
 };
 
 // Signed errors (s) of the note-ons against their ideal time plus `latency`.
@@ -179,7 +205,7 @@ void Report(benchmark::State& bench, std::vector<double> errors, const std::stri
 
 void BM_StreamPlacement(benchmark::State& bench) {
     const double latency = static_cast<double>(bench.range(0)) / 1000.0;
-    const bool loaded = bench.range(1) != 0;
+    const int load = static_cast<int>(bench.range(1));
     const ScoreDocument score = Score(static_cast<double>(bench.range(2)));
     if (!QFileInfo(SoundfontPath()).isFile()) {
         bench.SkipWithError("no soundfont");
@@ -205,9 +231,9 @@ void BM_StreamPlacement(benchmark::State& bench) {
         placedPort.Stream()->KeepLandings(true);
         wakePort.Stream()->KeepLandings(true);
         {
+            Load busy(load);
             PacedSink placedSink(placedPort, clock);
             PacedSink wakeSink(wakePort, clock);
-            Load load(loaded);
             // Let both streams run before the first note.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             player.Play();
@@ -234,6 +260,7 @@ BENCHMARK(BM_StreamPlacement)
     ->Args({20, 1, 120})
     ->Args({10, 0, 120})
     ->Args({10, 1, 120})
+    ->Args({20, 2, 120})
     ->Args({50, 1, 120})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
