@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "score/midi_import.h"
 #include "forms/form1.h"
 #include "app/form1_file_window.h"
+#include "edit/auto_beam.h"
 #include "forms/fmeter.h"
 #include "forms/frmiditrk.h"
 #include "forms/main_window_frame.h"
@@ -38,6 +40,15 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     fileState_.DefaultTextFont = app.edition.defaultTextFont;
     files_.Hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
     files_.Hooks.ClearMeasureRangeSet = [this] { chrome_.MeasureRangeSet = false; };
+    files_.Hooks.AutoBeam = [this] {
+        // A playback running underneath counts its own measures: the pass
+        // must not move them.
+        if (app_.Playback.Transport.PlayerActive) {
+            AutoBeam(app_.Document);
+        } else {
+            AutoBeam(app_.Document, app_.Playback.Player);
+        }
+    };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
     exit_.Later = [this](std::function<void()> call) { QTimer::singleShot(0, &connections_, std::move(call)); };
     BindCommands();
@@ -262,6 +273,9 @@ void AppWiring::BindCommands() {
     QObject::connect(f.RecentList, &QListWidget::itemClicked, &connections_, [this](QListWidgetItem* item) {
         RecentListClick(files_, item != nullptr ? item->text() : QString());
     });
+    // "Arrannge" beams the score again and nothing else; the markers show at
+    // the next redraw.
+    QObject::connect(f.Command1, &QPushButton::clicked, &connections_, [this] { files_.Hooks.AutoBeam(); });
 }
 
 void AppWiring::ConnectImport() {

@@ -228,6 +228,10 @@ void Form1::BuildToolPane() {
                          705, 630);
     MinimizedCMD->setToolTip(QStringLiteral("Minimized"));
 
+    // Beams the score again from its meters; the markers show at the next redraw.
+    Command1 = Place(new QPushButton(QStringLiteral("Arrannge"), ComPic), QStringLiteral("Command1"), 105, 11010,
+                     1800, 360);
+
     MM3 = new SlideToggle(ComPic);
     SetTwipsGeometry(MM3, 105, 10485, 420, 540);
 

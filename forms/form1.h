@@ -108,6 +108,7 @@ public:
     QLabel* LblVer = nullptr;
     ToggleImage* Molvek1Image = nullptr;
     QPushButton* MinimizedCMD = nullptr;
+    QPushButton* Command1 = nullptr;
     SlideToggle* MM3 = nullptr;
     QLabel* LblClock = nullptr;
 

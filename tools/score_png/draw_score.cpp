@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include "edit/auto_beam.h"
 #include "score/score_file.h"
 #include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
@@ -65,6 +66,8 @@ void DrawScoreForPng(const QByteArray& scoreFile, const ScorePngView& view, Scor
     }
     ScoreDocument doc = std::move(load.Document);
     doc.TextFontName = QStringLiteral("DejaVu Sans");
+    // Opening beams the notes before the first drawing.
+    AutoBeam(doc);
 
     EditState edit;
     edit.EditorMode = view.editMode ? 1 : 0;
