@@ -82,8 +82,9 @@ void SoundStream::Render(int frames, StreamSynth& synth) {
     if (!due_.empty()) {
         std::lock_guard lock(mutex_);
         if (keepLandings_) {
-            for (const Pending& p : due_) {
-                landings_.push_back({p.message, p.idealTime, std::max(p.frame, start), p.late});
+            for (Pending p : due_) {
+                p.frame = std::max(p.frame, start);
+                landings_.push_back(p);
             }
         }
     }

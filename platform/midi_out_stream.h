@@ -40,6 +40,7 @@ public:
 // thread pulls.
 class SoundStream {
 public:
+    // A message with the frame it is to land (or landed) on.
     struct Landing {
         StreamMessage message;
         std::optional<double> idealTime;
@@ -71,12 +72,7 @@ public:
     std::vector<Landing> Landings() const;
 
 private:
-    struct Pending {
-        StreamMessage message;
-        std::optional<double> idealTime;
-        std::int64_t frame = 0;
-        bool late = false;
-    };
+    using Pending = Landing;
 
     Clock& clock_;
     const double sampleRate_;
