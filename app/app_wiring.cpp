@@ -13,10 +13,12 @@
 #include <algorithm>
 
 #include "app/application.h"
+#include "app/edit_wiring.h"
 #include "score/midi_import.h"
 #include "forms/form1.h"
 #include "app/form1_file_window.h"
 #include "edit/auto_beam.h"
+#include "app/fmeter_load.h"
 #include "forms/fmeter.h"
 #include "forms/frmiditrk.h"
 #include "forms/main_window_frame.h"
@@ -50,6 +52,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
         }
     };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
+    editing_ = std::make_unique<EditWiring>(app, render_, [this] { RenderScoreNow(); });
     exit_.Later = [this](std::function<void()> call) { QTimer::singleShot(0, &connections_, std::move(call)); };
     BindCommands();
     ConnectImport();
@@ -294,6 +297,7 @@ void AppWiring::ConnectImport() {
         fileWindow_->SetTitle(app_.Document.Description);
         chrome_.MeasureRangeSet = false;
     };
+    import.Hooks.ShowCursorLine = [this] { editing_->RefreshCursorLine(); };
     import.Hooks.StopPlayback = [this] {
         if (app_.Playback.Transport.IsPlaying) {
             app_.Playback.Transport.StopRequested = true;
@@ -311,11 +315,7 @@ void AppWiring::ConnectWindowFrame() {
     frame.RenderScore = [this] { RenderScoreNow(); };
     frame.PrepareScoreView = [this] { PrepareScoreViewNow(); };
     frame.ReloadScore = [this] { ReloadScore(); };
-    frame.ShowFMeter = [this] {
-        FMeter& meter = app_.FMeterWindow();
-        meter.EnsureLoaded();
-        meter.show();
-    };
+    frame.ShowFMeter = [this] { ShowTranscriptionWindow(app_); };
     frame_ = std::make_unique<MainWindowFrame>(app_.Form(), std::move(frame));
 
     referencePicture_ = std::make_unique<ReferencePicture>(app_.Form(), app_.Dialogs);

@@ -14,6 +14,7 @@
 namespace nuvelo {
 
 class Application;
+class EditWiring;
 class Form1FileWindow;
 class MainWindowFrame;
 class ReferencePicture;
@@ -43,6 +44,8 @@ public:
     ExitContext& Exit() { return exit_; }
     MainWindowFrame& Frame() { return *frame_; }
     ReferencePicture& Reference() { return *referencePicture_; }
+    // The editing operations on the window.
+    EditWiring& Editing() { return *editing_; }
 
 private:
     // One redraw with the window's state copied in before and shown after.
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<ReferencePicture> referencePicture_;
     // Context of this object's connections: they end with it.
     QObject connections_;
+    // Last, so that it goes first: it refers to the render context.
+    std::unique_ptr<EditWiring> editing_;
 };
 
 }  // namespace nuvelo

@@ -92,7 +92,7 @@ Application::Application(const AppServices& services, const Edition& edition)
     // The notes of a playback sound the output's latency after their time:
     // the recording played along starts as much later.
     Recording.SetStartDelayMs(static_cast<int>(std::lround(MidiPort.OutputLatency() * 1000.0)));
-    fmeter_->onLoad = [this] { FMeterLoad(*this); };
+    BindTranscriptionWindow(*this);
     LoadWindowPictures(*form_, AppFolderPath);
     DefinePaletteToolTips(*form_);
     form_->SoundControls = &Host;

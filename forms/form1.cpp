@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "edit/tool_lines.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"
@@ -254,17 +255,28 @@ void Form1::BuildEditorFrame() {
         const auto k = static_cast<std::size_t>(i);
         MarkImage[k] = MakeImage(EditorFrame, Indexed(QStringLiteral("MarkImage"), i), left, top, 360, 360);
         MIR[k] = MakeImage(EditorFrame, Indexed(QStringLiteral("MIR"), i), left, top, 360, 360);
-        MIR[k]->hide();
+        // Only the sound-preview and help switches are lit before the first relight.
+        MIR[k]->setVisible(i >= 58 && i <= 60);
     }
     LCh1 = Place(new QListWidget(EditorFrame), QStringLiteral("LCh1"), 60, 5100, 740, 1200);
     LCh2 = Place(new QListWidget(EditorFrame), QStringLiteral("LCh2"), 820, 5100, 740, 1200);
     LCh3 = Place(new QListWidget(EditorFrame), QStringLiteral("LCh3"), 1580, 5100, 760, 1200);
+    // The Text Tool and the Command Tool share one place; at most one is shown.
+    FrameTextF6 = MakeFrame(EditorFrame, QStringLiteral("FrameTextF6"), 60, 6420, 2280, 780);
     for (int i = 0; i < 6; ++i) {
-        OptF6[static_cast<std::size_t>(i)] = Place(new QRadioButton(EditorFrame), Indexed(QStringLiteral("OptF6"), i),
-                                                   60 + i * 380, 6420, 360, 300);
+        OptF6[static_cast<std::size_t>(i)] = Place(new QRadioButton(FrameTextF6), Indexed(QStringLiteral("OptF6"), i),
+                                                   i * 380, 0, 360, 300);
     }
-    TextF6 = Place(new QLineEdit(EditorFrame), QStringLiteral("TextF6"), 60, 6780, 2280, 330);
-    ListLC = Place(new QListWidget(EditorFrame), QStringLiteral("ListLC"), 60, 7200, 2280, 1500);
+    TextF6 = Place(new QLineEdit(FrameTextF6), QStringLiteral("TextF6"), 0, 360, 2280, 330);
+    FrameTextF6->hide();
+    FrameTextCom = MakeFrame(EditorFrame, QStringLiteral("FrameTextCom"), 60, 6420, 2280, 2280);
+    TxtCom = Place(new QLineEdit(FrameTextCom), QStringLiteral("TxtCom"), 0, 0, 2280, 330);
+    ListLC = Place(new QListWidget(FrameTextCom), QStringLiteral("ListLC"), 0, 420, 2280, 1800);
+    ListLC->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (const char* row : CommandListRows) {
+        ListLC->addItem(QString::fromLatin1(row));
+    }
+    FrameTextCom->hide();
     RCDTxt = Place(new QLineEdit(EditorFrame), QStringLiteral("RCDTxt"), 60, 8800, 2280, 330);
     ChMidiIn = Place(new QToolButton(EditorFrame), QStringLiteral("ChMidiIn"), 60, 9240, 1110, 420);
     ChMidiIn->setText(QStringLiteral("Midi In"));

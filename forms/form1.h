@@ -119,8 +119,11 @@ public:
     QListWidget* LCh1 = nullptr;
     QListWidget* LCh2 = nullptr;
     QListWidget* LCh3 = nullptr;
+    QFrame* FrameTextF6 = nullptr;
     std::array<QRadioButton*, 6> OptF6{};
     QLineEdit* TextF6 = nullptr;
+    QFrame* FrameTextCom = nullptr;
+    QLineEdit* TxtCom = nullptr;
     QListWidget* ListLC = nullptr;
     QLineEdit* RCDTxt = nullptr;
     QToolButton* ChMidiIn = nullptr;

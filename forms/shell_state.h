@@ -1,19 +1,9 @@
 #pragma once
 #include <QString>
 
-namespace nuvelo {
+#include "score/palette_state.h"
 
-// Switches of the edit palette, the clipboard commands and the help display.
-struct PaletteState {
-    // The palette plays the pen step's note sample while not 0.
-    int SoundPreviewOn = 0;
-    bool CopyPending = false;
-    bool CutPending = false;
-    // The pen line is shown as its raw text.
-    bool ShowRawLine = false;
-    // The help box follows the pointer over the palette.
-    bool HelpMode = false;
-};
+namespace nuvelo {
 
 // How the score is shown: the view size, the staff and the margins the
 // renderer lays out from.

@@ -1,0 +1,63 @@
+#include "app/edit_wiring.h"
+
+#include "app/application.h"
+#include "edit/cursor_refresh.h"
+#include "forms/controls.h"
+#include "forms/form1.h"
+#include "render/render_context.h"
+
+namespace nuvelo {
+
+namespace {
+
+// The palette's commit buttons: Enter, Insert and Delete.
+constexpr int ReplaceButton = 58;
+constexpr int InsertButton = 59;
+constexpr int DeleteButton = 60;
+
+}  // namespace
+
+EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()> renderScore)
+    : app_(app),
+      window_(app.Form(), app.Host),
+      undo_(app.Undo),
+      renderer_(std::move(renderScore), rc.Gate),
+      pen_(app.Sound),
+      palette_(
+          app.Palette, app.Document, undo_,
+          [&app](int step) { return app.MMCUman[static_cast<std::size_t>(step)].get(); },
+          [this] { window_.ShowOverlays(app_.Palette); }),
+      ctx_{app.Document, app.Edit,  app.Palette, rc.State, rc.Labels, rc.Chrome, app.Playback, app.Host,
+           app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle} {
+    ConnectPalette();
+}
+
+void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
+
+void EditWiring::ConnectPalette() {
+    Form1& f = app_.Form();
+    // The commit buttons act as their keys do, which the key handler ignores
+    // while the cursor stands on the header lines.
+    const auto bind = [this, &f](int button, CommitOutcome (*commit)(EditContext&)) {
+        ToggleImage* image = f.MarkImage[static_cast<std::size_t>(button)];
+        QObject::connect(image, &ToggleImage::clicked, &connections_, [this, commit] {
+            if (ctx_.Edit.CursorIndex >= FirstElementIndex) {
+                commit(ctx_);
+            }
+        });
+    };
+    bind(ReplaceButton, ReplaceCursorLine);
+    bind(InsertButton, CmdInsert_Click);
+    bind(DeleteButton, DeleteCursorLine);
+
+    for (int overlay : {PaletteState::PreviewOnOverlay, PaletteState::PreviewOffOverlay}) {
+        ToggleImage* image = f.MIR[static_cast<std::size_t>(overlay)];
+        QObject::connect(image, &ToggleImage::mouseDown, &connections_, [this, overlay](int, int, double, double) {
+            SoundPreviewSwitchDown(ctx_.Palette, overlay);
+            RelightPalette(ctx_);
+            FocusPicture(ctx_);
+        });
+    }
+}
+
+}  // namespace nuvelo
