@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "app/fmeter_load.h"
 #include "app/splash_clock.h"
@@ -22,7 +23,9 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "platform/clipboard.h"
+#include "platform/midi_out.h"
 #include "platform/paths.h"
+#include "platform/wave_player.h"
 #include "playback/instrument_table.h"
 #include "playback/player_walk.h"
 #include "playback/sound_controls.h"
@@ -116,6 +119,9 @@ Application::Application(const AppServices& services, const Edition& edition)
       openDFile_(std::make_unique<OpenDFile>()),
       playbackView_(std::make_unique<WindowPlaybackView>(*form_, Host)) {
     fmeter_->MMControl1 = &Recording;
+    // The notes of a playback sound the output's latency after their time:
+    // the recording played along starts as much later.
+    Recording.SetStartDelayMs(static_cast<int>(std::lround(MidiPort.OutputLatency() * 1000.0)));
     BindTranscriptionWindow(*this);
     LoadWindowPictures(*form_, AppFolderPath);
     DefinePaletteToolTips(*form_);

@@ -156,7 +156,8 @@ TEST_F(RecordingMidiOutTest, EnvironmentChoosesTheBackend) {
 
 TEST(FluidSynthMidiOutTest, MissingSoundfontFailsTheOpenAtOnce) {
     ScopedEnv env("NUVELO_SOUNDFONT", "/nonexistent/none.sf2");
-    auto port = CreateFluidSynthMidiOut();
+    FakeClock clock;
+    auto port = CreateFluidSynthMidiOut(clock);
     EXPECT_FALSE(port->Open());
     EXPECT_FALSE(port->IsOpen());
     EXPECT_FALSE(port->Send(0x93, 60, 90));
