@@ -18,6 +18,7 @@
 #include "forms/form1.h"
 #include "app/form1_file_window.h"
 #include "edit/auto_beam.h"
+#include "app/fmeter_load.h"
 #include "forms/fmeter.h"
 #include "forms/frmiditrk.h"
 #include "forms/main_window_frame.h"
@@ -318,11 +319,7 @@ void AppWiring::ConnectWindowFrame() {
     frame.RenderScore = [this] { RenderScoreNow(); };
     frame.PrepareScoreView = [this] { PrepareScoreViewNow(); };
     frame.ReloadScore = [this] { ReloadScore(); };
-    frame.ShowFMeter = [this] {
-        FMeter& meter = app_.FMeterWindow();
-        meter.EnsureLoaded();
-        meter.show();
-    };
+    frame.ShowFMeter = [this] { ShowTranscriptionWindow(app_); };
     frame_ = std::make_unique<MainWindowFrame>(app_.Form(), std::move(frame));
 
     referencePicture_ = std::make_unique<ReferencePicture>(app_.Form(), app_.Dialogs);

@@ -113,7 +113,7 @@ Application::Application(const AppServices& services, const Edition& edition)
       openDFile_(std::make_unique<OpenDFile>()),
       playbackView_(std::make_unique<WindowPlaybackView>(*form_, Host)) {
     fmeter_->MMControl1 = &Recording;
-    fmeter_->onLoad = [this] { FMeterLoad(*this); };
+    BindTranscriptionWindow(*this);
     LoadWindowPictures(*form_, AppFolderPath);
     DefinePaletteToolTips(*form_);
     form_->SoundControls = &Host;

@@ -4,48 +4,184 @@
 #include <functional>
 
 #include "forms/controls.h"
+#include "transcribe/transcription_settings.h"
+#include "transcribe/wave_view.h"
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QScrollBar;
 class QTimer;
 
 namespace nuvelo {
 
+class WavePicture;
 class WavePlayer;
+struct MidiOutput;
+struct PlaybackState;
+struct ScoreDocument;
+struct EditState;
 
-// The audio-to-notation window, here with the controls other parts of the
-// program reach: the key-signature boxes, the wave player, the count-in and
-// note-playing controls and the insertion image. Its first use loads it
-// hidden; loading runs onLoad, and runs it again after an unload.
+// What the window works on besides itself; none is owned. Left null, the
+// window still works on its own controls (the tempo is then its own).
+struct FMeterServices {
+    MidiOutput* Midi = nullptr;
+    PlaybackState* Playback = nullptr;
+    const ScoreDocument* Document = nullptr;
+    const EditState* Edit = nullptr;
+    // Folder of the analysis files; empty means the work folder.
+    QString AnalysisFolder;
+};
+
+// The audio-to-notation window "Recording Voice": modeless, fixed in size. A
+// work area (the frame FrameInsNote with the commands and settings, and the
+// wave view P below it) and a reserved panel ReservedFr that lies below the
+// client area, so its controls work but are never seen.
+//
+// The window is created once, hidden. Its first use loads it; closing it
+// hides it and counts as destroying its controls: the next load puts every
+// control back to its default and runs the load again, while the window's
+// variables (State, Drag, OctaveOption, LastNote) keep their values.
 class FMeter final : public QWidget {
     Q_OBJECT
 public:
     explicit FMeter(QWidget* parent = nullptr);
+    ~FMeter() override;
+
+    FMeterServices Services;
 
     bool IsLoaded() const { return loaded_; }
     // Loads the window when it is not loaded (without showing it).
     void EnsureLoaded();
+    // Closes the window: hides it and runs the close actions.
     void Unload();
     // Shows the window, not modal, loading it first when needed.
     void ShowWindow();
+    // Runs after the window's own load steps.
     std::function<void()> onLoad;
+    // Plays the found notes at the end of an analysis; unset plays nothing.
+    std::function<void()> onPlayFoundNotes;
 
+    // `FMeter.ViewWave`: draws the wave view anew.
+    void ViewWave();
+    // `FMeter.ComboMeas.Click`: recomputes the recording length.
+    void ComboMeasClick();
+    // `FMeter.CmTranslate.Click`: the analysis of the current wave.
+    void CmTranslateClick();
+
+    // The values the controls hold, kept in step with them.
+    TranscriptionSettings Settings;
+    // Variables that outlive the controls.
+    TranscriptionState State;
+    WaveSelectionDrag Drag;
+    int OctaveOption = 3;
+    int LastNote = 0;
+
+    // --- Work area: FrameInsNote ---
+    QWidget* FrameInsNote = nullptr;
+    QPushButton* CmdReady = nullptr;
+    QPushButton* Command2 = nullptr;
+    QLabel* RecLamp = nullptr;
+    QComboBox* ComboMeas = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* TimerInterval = nullptr;
+    QScrollBar* HSTempo = nullptr;
+    QPushButton* LabelTempo = nullptr;
+    // The wave player's bar (play, stop); the device is MMControl1.
+    QWidget* MMControl1Bar = nullptr;
+    QGroupBox* FrameQuan = nullptr;
+    std::array<QPushButton*, 5> OptQuan{};
+    QGroupBox* FrameScTr = nullptr;
+    std::array<QRadioButton*, 3> OptScTr{};
+    QPushButton* ChSel = nullptr;
+    QPushButton* ChSilent = nullptr;
+    QPushButton* CmTranslate = nullptr;
+    QPushButton* PlayNoteCmd = nullptr;
+    QPushButton* StopNoteCmd = nullptr;
+    QScrollBar* HSBaseF = nullptr;
+    QLabel* LabelBaseF = nullptr;
+    QScrollBar* OctIns = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QPushButton* ChTempoToSheet = nullptr;
+    QPushButton* ChExactNote = nullptr;
+    ToggleImage* InsertImage = nullptr;
+    // Beyond the frame's right edge: never seen.
+    QWidget* MMControl2 = nullptr;
+    QCheckBox* ChLoop = nullptr;
+    QScrollBar* SampleTime = nullptr;
+    QScrollBar* VSMinDur = nullptr;
+    // --- Work area: the wave view and what lies over it ---
+    WavePicture* P = nullptr;
+    QWidget* P2 = nullptr;
+    QWidget* P3 = nullptr;
+    QLabel* LblCounter = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerCounter = nullptr;
+    // --- Reserved panel ---
+    QGroupBox* ReservedFr = nullptr;
+    QPushButton* CMOpenWave = nullptr;
+    QLineEdit* TextWaveFile = nullptr;
+    QWidget* MMCWave = nullptr;
+    QPushButton* MidiCMD = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* ScaleCMD = nullptr;
+    QPushButton* ZoomIn = nullptr;
+    QPushButton* ZoomOut = nullptr;
+    QPushButton* GotoLeft = nullptr;
+    QPushButton* GotoRight = nullptr;
+    QScrollBar* CutOff = nullptr;
+    QGroupBox* FrameMethod = nullptr;
+    std::array<QRadioButton*, 3> Method{};
+    QComboBox* Combo1to9 = nullptr;
+    std::array<QPushButton*, 13> Klav{};
+    QPushButton* CmdSori = nullptr;
+    QGroupBox* FrameOctave = nullptr;
+    std::array<QRadioButton*, 8> OptionOctave{};
+    QPushButton* CmdStopNotes = nullptr;
+    QPushButton* ChPlay = nullptr;
+    QScrollBar* ErrorNote = nullptr;
+    QLineEdit* ErrorTxt = nullptr;
+    QGroupBox* FrameDastgah = nullptr;
     // Box 5 × (step − 1) + j for j = 0 flat, 1 koron, 2 natural, 3 sori, 4 sharp;
     // hidden. Each holds a plain number in its colour property (ForeColorNumber).
     std::array<QCheckBox*, 35> Dastgah{};
+
     // The window's wave player, which also plays the score's recording along.
     // Not owned; set by whoever builds the platform.
     WavePlayer* MMControl1 = nullptr;
-    QPushButton* CmdReady = nullptr;
-    QTimer* TimerCounter = nullptr;
-    QPushButton* PlayNoteCmd = nullptr;
-    QPushButton* CmdStopNotes = nullptr;
-    QScrollBar* HSBaseF = nullptr;
-    ToggleImage* InsertImage = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildWorkArea();
+    void BuildReservedPanel();
+    void Connect();
+    // Every control back to the value it is created with.
+    void ResetControls();
+    void RunLoad();
+    void CloseActions();
+    void SyncSelectionControls();
+    double ShownTempo() const;
+    void SetShownTempo(double tempo);
+
+    void HSBaseFChange(int value);
+    void HSTempoChange(int value);
+    void OptQuanClick(int index);
+    void OptionOctaveClick(int index);
+    void SampleTimeChange(int value);
+    void PictureMouse(int action, double x);
+
     bool loaded_ = false;
+    bool everLoaded_ = false;
+    // The tempo while no playback state is bound.
+    double ownTempo_ = 60;
 };
 
 }  // namespace nuvelo

@@ -1,0 +1,12 @@
+# analyse_wave: runs the transcription window's wave analysis on a file and
+# prints the notes it finds with their times.
+add_executable(analyse_wave ${CMAKE_SOURCE_DIR}/tools/analyse_wave/main.cpp)
+target_link_libraries(analyse_wave PRIVATE nuvelo)
+
+add_test(NAME analyse_wave.unreadable_file
+         COMMAND analyse_wave ${CMAKE_BINARY_DIR}/no-such-file.wav)
+set_tests_properties(analyse_wave.unreadable_file PROPERTIES
+    PASS_REGULAR_EXPRESSION "^\\[ERROR\\] Cannot read file: .*no-such-file\\.wav")
+add_test(NAME analyse_wave.bad_option
+         COMMAND analyse_wave ${CMAKE_BINARY_DIR}/no-such-file.wav --mode 13)
+set_tests_properties(analyse_wave.bad_option PROPERTIES WILL_FAIL TRUE)

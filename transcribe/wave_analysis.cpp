@@ -1,0 +1,458 @@
+#include "transcribe/wave_analysis.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "platform/paths.h"
+#include "transcribe/note_finder.h"
+
+namespace nuvelo {
+
+namespace {
+
+constexpr int ZeroLine = 128;
+constexpr int HighestCutOff = 10;
+// A span this far from the run's mean, or further, ends the run (unless
+// exactly on the bound).
+constexpr double LowBand = 0.9;
+constexpr double HighBand = 1.1;
+// A run needs more records than this to be a segment.
+constexpr int ShortestRun = 15;
+// Tempo below which the window never goes; a tempo that would divide by zero
+// is read as this.
+constexpr double LowestTempo = 20;
+
+// Window values that can be anything a caller sets: not finite reads as the
+// fallback, and the rest stays far inside the range of a 64-bit position.
+double Sane(double value, double fallback) {
+    constexpr double Limit = 1e15;
+    return std::isfinite(value) ? std::clamp(value, -Limit, Limit) : fallback;
+}
+
+// Rounded to the nearest whole number, halves to even.
+qint64 Nearest(double value) { return static_cast<qint64>(std::nearbyint(Sane(value, 0))); }
+qint64 Floor(double value) { return static_cast<qint64>(std::floor(Sane(value, 0))); }
+
+// A text file of records, written through a buffer. Remembers whether every
+// write reached the file.
+class RecordWriter {
+public:
+    explicit RecordWriter(const QString& path) : file_(path) {
+        ok_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        buffer_.reserve(BufferSize + 256);
+    }
+    ~RecordWriter() { Close(); }
+
+    std::string& Buffer() { return buffer_; }
+    // Call after each append: writes the buffer out once it is full.
+    void MaybeFlush() {
+        if (buffer_.size() >= BufferSize) {
+            Flush();
+        }
+    }
+    bool Close() {
+        if (file_.isOpen()) {
+            Flush();
+            file_.close();
+            ok_ = ok_ && file_.error() == QFileDevice::NoError;
+        }
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t BufferSize = 1 << 16;
+
+    void Flush() {
+        if (ok_ && !buffer_.empty()) {
+            ok_ = file_.write(buffer_.data(), qint64(buffer_.size())) == qint64(buffer_.size());
+        }
+        buffer_.clear();
+    }
+
+    QFile file_;
+    std::string buffer_;
+    bool ok_ = false;
+};
+
+void AppendTraceLine(std::string& out, qint64 position, qint64 sum) {
+    char buf[48];
+    char* p = std::to_chars(buf, buf + 24, position).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, buf + sizeof buf - 2, sum).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(buf, p);
+}
+
+// The last nine boundaries, b1 first, and the record each new one makes.
+class BoundaryHistory {
+public:
+    explicit BoundaryHistory(const std::array<qint64, 9>& start) : b_(start) {}
+    CycleRecord At(qint64 q) {
+        CycleRecord record;
+        record.CycleStart = b_[0];
+        for (std::size_t k = 0; k < 9; ++k) {
+            record.Span[k] = q - b_[k];
+        }
+        std::copy_backward(b_.begin(), b_.end() - 1, b_.end());
+        b_[0] = q;
+        return record;
+    }
+
+private:
+    std::array<qint64, 9> b_;
+};
+
+// Lifetime of one analysis: refuses a second one while it runs.
+class AnalysisRunning {
+public:
+    explicit AnalysisRunning(bool& flag) : flag_(flag) { flag_ = true; }
+    ~AnalysisRunning() { flag_ = false; }
+    AnalysisRunning(const AnalysisRunning&) = delete;
+    AnalysisRunning& operator=(const AnalysisRunning&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The wave file's bytes for the length of a walk: mapped when it can be,
+// else read.
+class WaveBytes {
+public:
+    explicit WaveBytes(const QString& path) : file_(path) {
+        if (path.isEmpty() || !file_.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        length_ = file_.size();
+        if (length_ <= 0) {
+            return;
+        }
+        data_ = file_.map(0, length_);
+        if (data_ == nullptr) {
+            copy_ = file_.readAll();
+            length_ = copy_.size();
+            data_ = reinterpret_cast<const uchar*>(copy_.constData());
+        }
+    }
+    const uchar* Data() const { return data_; }
+    qint64 Length() const { return length_; }
+
+private:
+    QFile file_;
+    QByteArray copy_;
+    const uchar* data_ = nullptr;
+    qint64 length_ = 0;
+};
+
+}  // namespace
+
+AnalysisWalk PlanAnalysisWalk(const TranscriptionSettings& settings, const AnalysisWaveHeader& header,
+                              qint64 fileLength) {
+    AnalysisWalk walk;
+    const double left = Sane(settings.ImgSel.Left, FirstWalkPosition);
+    const double width = Sane(settings.ImgSel.Width, 0);
+    walk.SelectionInUse =
+        settings.ChSel && width > settings.PScaleWidth / 1000 && left > double(FirstWalkPosition);
+    const double start = walk.SelectionInUse ? left : double(FirstWalkPosition);
+    // Whole positions throughout: a selection edge is a real number, and
+    // stepping a real position would read some bytes twice and skip others.
+    walk.FirstPosition = Nearest(start);
+    walk.FirstAnalysisPosition = settings.ChSel ? Floor(start - left) : walk.FirstPosition;
+    if (!header.Usable) {
+        return walk;
+    }
+    // The last two bytes of the file are never examined, nor anything after
+    // the samples.
+    qint64 last = std::min(fileLength - 2, header.LastDataPosition);
+    if (walk.SelectionInUse) {
+        last = std::min(last, std::max(walk.FirstPosition, Floor(left + width)));
+    }
+    walk.Count = last >= walk.FirstPosition ? last - walk.FirstPosition + 1 : 0;
+    return walk;
+}
+
+void DetectCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleMethod method, int cutOff,
+                  const CycleSinks& sinks) {
+    if (bytes == nullptr || count <= 0) {
+        return;
+    }
+    const int band = std::clamp(cutOff, 0, HighestCutOff);
+    switch (method) {
+        case CycleMethod::Simple: {
+            BoundaryHistory history({firstPosition, firstPosition, firstPosition, firstPosition, firstPosition,
+                                     firstPosition, firstPosition, firstPosition, firstPosition});
+            qint64 sum = 0;
+            int highest = ZeroLine;
+            for (qint64 k = 0; k < count; ++k) {
+                const int x = bytes[k];
+                const qint64 q = firstPosition + k;
+                // The trace shows how far the wave has strayed from the zero
+                // line; it plays no part in finding the boundaries.
+                sum += x - ZeroLine;
+                if (sum >= -band && sum <= band) {
+                    sum = 0;
+                }
+                if (sinks.Trace) {
+                    sinks.Trace(q, sum);
+                }
+                highest = std::max(highest, x);
+                if (x < ZeroLine - band) {
+                    if (highest > ZeroLine + band && sinks.Boundary) {
+                        sinks.Boundary(history.At(q));
+                    }
+                    highest = ZeroLine;
+                }
+            }
+            break;
+        }
+        case CycleMethod::Women: {
+            BoundaryHistory history({firstPosition, 0, 0, 0, 0, 0, 0, 0, 0});
+            if (count < 3) {
+                return;
+            }
+            // The two bytes before the current one; the walk's own first two
+            // bytes prime them, so no header byte can make a boundary.
+            int earlier = bytes[0];
+            int later = bytes[1];
+            for (qint64 k = 2; k < count; ++k) {
+                const int x = bytes[k];
+                if (later < ZeroLine && later < x && later <= earlier && sinks.Boundary) {
+                    sinks.Boundary(history.At(firstPosition + k));
+                }
+                earlier = later;
+                later = x;
+            }
+            break;
+        }
+        case CycleMethod::Men:
+            break;
+    }
+}
+
+Segmenter::Segmenter(int cyclesPerSpan, qint64 firstPosition, std::function<void(const SegmentSpan&)> accept)
+    : n_(std::clamp(cyclesPerSpan, 1, 9)),
+      accept_(std::move(accept)),
+      segmentStart_(firstPosition),
+      previousCycleStart_(firstPosition) {}
+
+void Segmenter::Add(const CycleRecord& record) {
+    const double x = double(record.Span[static_cast<std::size_t>(n_ - 1)]);
+    if (count_ == 0) {
+        segmentStart_ = previousCycleStart_;
+        mean_ = x;
+    }
+    ++count_;
+    // A span of no length is no cycle: it never matches a run.
+    const double ratio = mean_ != 0 ? x / mean_ : std::numeric_limits<double>::infinity();
+    if (ratio > LowBand && ratio < HighBand) {
+        sum_ += x;
+        ++inBand_;
+        // Over the spans in the band only: a span exactly on a bound is
+        // counted for the run's length but would pull the mean down.
+        mean_ = sum_ / inBand_;
+    } else if (ratio > HighBand || ratio < LowBand) {
+        AcceptIfLong();
+        count_ = 0;
+        inBand_ = 0;
+        sum_ = 0;
+    }
+    previousCycleStart_ = record.CycleStart;
+}
+
+void Segmenter::Finish() { AcceptIfLong(); }
+
+void Segmenter::AcceptIfLong() {
+    if (count_ > ShortestRun && accept_) {
+        accept_({segmentStart_, previousCycleStart_, mean_ / n_});
+    }
+}
+
+float NoteQuantum(int VSMinDur, int BitRate, double ShownTempo) {
+    const double tempo = ShownTempo > 0 && std::isfinite(ShownTempo) ? ShownTempo : LowestTempo;
+    return static_cast<float>(60.0 * std::clamp(VSMinDur, 1, 32) * (BitRate / 8.0) / tempo);
+}
+
+void TrimLeadingSilence(std::vector<PitchSegment>& table, qint64& SilentInd, TranscriptionSettings& settings,
+                        qint64 Lenf97) {
+    if (!settings.ChSilent || SilentInd <= 0 || table.empty()) {
+        return;
+    }
+    SilentInd = Nearest(table.front().Start);
+    if (settings.ChSel) {
+        settings.ImgSel.Left += double(SilentInd);
+    } else {
+        settings.ImgSel.Left = double(SilentInd);
+        settings.ImgSel.Width = double(Lenf97 - SilentInd);
+        settings.ImgSel.Visible = true;
+        settings.ChSel = true;
+    }
+    for (PitchSegment& entry : table) {
+        entry.Start -= double(SilentInd);
+        entry.End -= double(SilentInd);
+    }
+}
+
+std::vector<QuantizedNote> MakeNotes(std::vector<PitchSegment> table, float Q) {
+    if (table.size() > std::size_t(MaxFoundNotes)) {
+        table.resize(MaxFoundNotes);
+    }
+    const double q = Q;
+    const auto isShort = [q](const PitchSegment& e) { return e.End - e.Start < q; };
+    const auto sameNote = [](const PitchSegment& a, const PitchSegment& b) {
+        return static_cast<float>(a.Note) == static_cast<float>(b.Note);
+    };
+
+    // Short notes at the start are the attack or noise before the first real
+    // note; one that has the next note's pitch lends it its start.
+    while (!table.empty() && isShort(table.front())) {
+        if (table.size() >= 2 && sameNote(table[0], table[1])) {
+            table[1].Start = table[0].Start;
+        }
+        table.erase(table.begin());
+        if (table.size() < 2) {
+            break;
+        }
+    }
+
+    // A short segment close to a neighbour of the same pitch is part of it.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t k = 0; k + 1 < table.size(); ++k) {
+            PitchSegment& a = table[k];
+            PitchSegment& b = table[k + 1];
+            if (sameNote(a, b) && b.Start - a.End < q && (isShort(a) || isShort(b))) {
+                b.Start = a.Start;
+                table.erase(table.begin() + std::ptrdiff_t(k));
+                merged = true;
+                break;
+            }
+        }
+    }
+
+    std::vector<QuantizedNote> notes;
+    notes.reserve(table.size());
+    for (const PitchSegment& e : table) {
+        if (!(q > 0)) {
+            break;
+        }
+        const double start = q * std::floor(e.Start / q + 0.5);
+        const qint64 end = e.End < start ? Nearest(start + q)
+                                         : Nearest(start + q * std::floor((e.End - start) / q + 0.5));
+        notes.push_back({Floor(start), end, Floor(e.Frequency), static_cast<float>(e.Note)});
+    }
+    return notes;
+}
+
+AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionState& state,
+                                 const AnalysisInput& input, const AnalysisHooks& hooks) {
+    AnalysisOutcome outcome;
+    if (hooks.StopRecordingTimer) {
+        hooks.StopRecordingTimer();
+    }
+    if (input.TextWaveFile.isEmpty()) {
+        outcome.Result = AnalysisOutcome::Status::NoWaveFile;
+        return outcome;
+    }
+    // The playback at the end lets events run; the disabled button and this
+    // guard keep a second analysis from starting inside it.
+    if (state.Analysing) {
+        outcome.Result = AnalysisOutcome::Status::Busy;
+        return outcome;
+    }
+    AnalysisRunning running(state.Analysing);
+    outcome.Result = AnalysisOutcome::Status::Analysed;
+    if (hooks.EnableAnalysis) {
+        hooks.EnableAnalysis(false);
+    }
+    const QDir folder(input.Folder.isEmpty() ? WorkFolder() : input.Folder);
+    const auto pathOf = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+
+    {
+        // A missing wave reads as an empty one; it is not created.
+        const WaveBytes wave(input.TextWaveFile);
+        const AnalysisWaveHeader header = InspectAnalysisWave(wave.Data(), wave.Length());
+        outcome.WaveUsable = header.Usable;
+        state.Lenf97 = header.Usable ? wave.Length() : 0;
+        state.BitRate = header.BitRate;
+        const AnalysisWalk walk = PlanAnalysisWalk(settings, header, state.Lenf97);
+
+        RecordWriter cycles(pathOf(CycleFileName));
+        RecordWriter trace(pathOf(TraceFileName));
+        RecordWriter segments(pathOf(SegmentFileName));
+
+        state.SilentInd = 0;
+        double Ind = 0;
+        const NoteFinderSettings finder{double(state.BitRate), settings.HSBaseF, settings.OptScTr, input.Key};
+        Segmenter segmenter(CyclesPerSpan(settings.Combo1to9), walk.FirstAnalysisPosition,
+                            [&](const SegmentSpan& span) {
+                                FindNote(span.Period, Ind, finder, state.Finder);
+                                if (outcome.Segments.empty()) {
+                                    state.SilentInd = span.Start;
+                                }
+                                const PitchSegment segment{double(span.Start), double(span.End),
+                                                           state.BitRate / span.Period, Ind};
+                                outcome.Segments.push_back(segment);
+                                AppendSegmentRecord(segments.Buffer(), segment);
+                                segments.MaybeFlush();
+                            });
+        CycleSinks sinks;
+        sinks.Boundary = [&](const CycleRecord& record) {
+            ++outcome.CycleCount;
+            AppendCycleRecord(cycles.Buffer(), record);
+            cycles.MaybeFlush();
+            segmenter.Add(record);
+        };
+        if (settings.Method == CycleMethod::Simple) {
+            sinks.Trace = [&trace](qint64 position, qint64 sum) {
+                AppendTraceLine(trace.Buffer(), position, sum);
+                trace.MaybeFlush();
+            };
+        }
+        if (walk.Count > 0) {
+            DetectCycles(wave.Data() + (walk.FirstPosition - 1), walk.Count, walk.FirstAnalysisPosition,
+                         settings.Method, settings.CutOff, sinks);
+        }
+        segmenter.Finish();
+        const bool cyclesOk = cycles.Close();
+        const bool traceOk = trace.Close();
+        const bool segmentsOk = segments.Close();
+        outcome.FilesWritten = cyclesOk && traceOk && segmentsOk;
+    }
+
+    // No segment: "tmp3" keeps what an earlier run wrote, and the empty
+    // "tmp2" tells its readers that this run found nothing.
+    if (!outcome.Segments.empty()) {
+        std::vector<PitchSegment> table(
+            outcome.Segments.begin(),
+            outcome.Segments.begin() + std::min<std::ptrdiff_t>(MaxFoundNotes, std::ssize(outcome.Segments)));
+        TrimLeadingSilence(table, state.SilentInd, settings, state.Lenf97);
+        const float Q = NoteQuantum(settings.VSMinDur, state.BitRate, input.ShownTempo);
+        outcome.Notes = MakeNotes(std::move(table), Q);
+        RecordWriter notes(pathOf(NoteFileName));
+        for (const QuantizedNote& note : *outcome.Notes) {
+            AppendNoteRecord(notes.Buffer(), note);
+        }
+        outcome.FilesWritten = notes.Close() && outcome.FilesWritten;
+    }
+
+    if (hooks.ViewWave) {
+        hooks.ViewWave();
+    }
+    if (hooks.PlayFoundNotes) {
+        hooks.PlayFoundNotes();
+    }
+    if (hooks.EnableAnalysis) {
+        hooks.EnableAnalysis(true);
+    }
+    return outcome;
+}
+
+}  // namespace nuvelo
