@@ -34,6 +34,18 @@ void CursorToLastDrawnLine(KeyContext& ctx, KeyCall& call) {
     MovedTo(ctx, call, c);
 }
 
+bool CursorHomeOrEnd(KeyContext& ctx, KeyCall& call) {
+    if (call.KeyCode == keycode::Home) {
+        CursorToHeaderTempo(ctx, call);
+        return true;
+    }
+    if (call.KeyCode == keycode::End) {
+        CursorToLastDrawnLine(ctx, call);
+        return true;
+    }
+    return false;
+}
+
 void CursorRight(KeyContext& ctx, KeyCall& call) {
     ctx.KeyHandled = true;
     const int c = ctx.Edit.Edit.CursorIndex;

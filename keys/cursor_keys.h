@@ -9,6 +9,8 @@ namespace nuvelo {
 void CursorToHeaderTempo(KeyContext& ctx, KeyCall& call);
 // End: the cursor to the last drawn line, never before the first element.
 void CursorToLastDrawnLine(KeyContext& ctx, KeyCall& call);
+// Home or End, as every block of edit mode has them; false for any other key.
+bool CursorHomeOrEnd(KeyContext& ctx, KeyCall& call);
 // Right: one line on, up to the last.
 void CursorRight(KeyContext& ctx, KeyCall& call);
 // Left: one line back, down to the header tempo line.

@@ -6,16 +6,7 @@ namespace nuvelo {
 // Ctrl alone: annotation codes, key signature, undo, redo, select all and the
 // clipboard, the edit-mode switch. Bound so far: Home and End.
 BlockEnd EditCtrlKeys(KeyContext& ctx, KeyCall& call) {
-    switch (call.KeyCode) {
-        case keycode::Home:
-            CursorToHeaderTempo(ctx, call);
-            break;
-        case keycode::End:
-            CursorToLastDrawnLine(ctx, call);
-            break;
-        default:
-            break;
-    }
+    CursorHomeOrEnd(ctx, call);
     return BlockEnd::FollowUp;
 }
 

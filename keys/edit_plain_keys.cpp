@@ -16,18 +16,15 @@ BlockEnd EditPlainKeys(KeyContext& ctx, KeyCall& call) {
     if (pen.size() < 6) {
         pen.append("   ");
     }
+    if (CursorHomeOrEnd(ctx, call)) {
+        return BlockEnd::FollowUp;
+    }
     switch (call.KeyCode) {
         case keycode::Right:
             CursorRight(ctx, call);
             break;
         case keycode::Left:
             CursorLeft(ctx, call);
-            break;
-        case keycode::Home:
-            CursorToHeaderTempo(ctx, call);
-            break;
-        case keycode::End:
-            CursorToLastDrawnLine(ctx, call);
             break;
         case keycode::Enter:
             return CommitReplace(ctx);

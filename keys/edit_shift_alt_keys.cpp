@@ -6,17 +6,14 @@ namespace nuvelo {
 // Shift alone: durations, ready-made lines, moves by system, the stop and
 // the play-range ends. Bound so far: the commit keys and Home and End.
 BlockEnd EditShiftKeys(KeyContext& ctx, KeyCall& call) {
+    if (CursorHomeOrEnd(ctx, call)) {
+        return BlockEnd::FollowUp;
+    }
     switch (call.KeyCode) {
         case keycode::Enter:
             return CommitReplace(ctx);
         case keycode::Insert:
             return CommitInsert(ctx);
-        case keycode::Home:
-            CursorToHeaderTempo(ctx, call);
-            break;
-        case keycode::End:
-            CursorToLastDrawnLine(ctx, call);
-            break;
         default:
             break;
     }
