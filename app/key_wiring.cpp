@@ -1,8 +1,6 @@
 #include "app/key_wiring.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -15,6 +13,7 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "keys/key_translation.h"
+#include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/wave_player.h"
 #include "playback/score_player.h"
@@ -34,6 +33,7 @@ constexpr int DeleteButton = 60;
 
 KeyWiring::KeyWiring(Application& app, AppWiring& wiring)
     : app_(app), wiring_(wiring), dispatcher_(wiring.Editing().Context(), *this) {
+    dispatcher_.Context().ClipboardKeys = &app.ClipboardKeys();
     ConnectPicture();
     ConnectPalette();
     wiring_.FileCommands().Hooks.PicKeyDown = [this](int keyCode, int shift) { KeyDown(keyCode, shift); };
@@ -107,22 +107,11 @@ void KeyWiring::StopCmdClick() {
 
 int KeyWiring::WavePosition() const { return app_.Recording.PositionMs(); }
 
-QString KeyWiring::ClipboardText() const {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard != nullptr ? clipboard->text() : QString();
-}
+QString KeyWiring::ClipboardText() const { return app_.SystemClipboard().Text(); }
 
-void KeyWiring::SetClipboardText(const QString& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(text);
-    }
-}
+void KeyWiring::SetClipboardText(const QString& text) { app_.SystemClipboard().SetText(text); }
 
-void KeyWiring::ClearClipboard() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->clear();
-    }
-}
+void KeyWiring::ClearClipboard() { app_.SystemClipboard().Clear(); }
 
 void KeyWiring::PumpEvents() { app_.Pump.PumpOnce(PumpPoint::Other); }
 

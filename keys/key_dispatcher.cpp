@@ -66,7 +66,7 @@ bool ChangesScoreLines(int keyCode, int shift) {
 }
 
 KeyDispatcher::KeyDispatcher(EditContext& ctx, KeyCommands& commands, KeyBlocks blocks)
-    : ctx_{ctx, commands, false}, blocks_(std::move(blocks)) {}
+    : ctx_{ctx, commands, false, nullptr}, blocks_(std::move(blocks)) {}
 
 void KeyDispatcher::KeyDown(int keyCode, int shift) {
     EditContext& e = ctx_.Edit;

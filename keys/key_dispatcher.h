@@ -10,6 +10,7 @@
 
 namespace nuvelo {
 
+struct ClipboardKeyContext;
 struct EditContext;
 
 // Key codes the frame itself looks at.
@@ -59,6 +60,8 @@ struct KeyContext {
     // False at the start of every key; when a key of edit mode leaves it true,
     // the palette is relit at the end.
     bool KeyHandled = false;
+    // Undo, redo, select-all and the clipboard; null leaves their keys unbound.
+    ClipboardKeyContext* ClipboardKeys = nullptr;
 };
 
 // How a block ends.

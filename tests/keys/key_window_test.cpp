@@ -2,6 +2,7 @@
 // palette's commit buttons and the end of New reach the one key handler.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/app_wiring.h"
+#include "app/edit_wiring.h"
 #include "app/key_wiring.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
@@ -78,6 +80,20 @@ TEST_F(KeyWindowTest, EveryKeyOfThePictureReachesTheHandlerOnce) {
     overrideCtrlZ.ignore();
     QCoreApplication::sendEvent(pic, &overrideCtrlZ);
     EXPECT_TRUE(overrideCtrlZ.isAccepted());
+}
+
+TEST_F(KeyWindowTest, CtrlZOnThePictureUndoesACommit) {
+    Application& a = OpenedInEditMode();
+    Form1& f = a.Form();
+    const QByteArray before = a.Document.ScoreLines[4];
+    wiring->Editing().RefreshCursorLine();
+    f.RCDTxt->setText(QStringLiteral("55  2K"));
+    emit f.MarkImage[58]->clicked();
+    ASSERT_EQ(a.Document.ScoreLines[4], QByteArray("55  2K"));
+    EXPECT_TRUE(Press(f.Pic, Qt::Key_Z, Qt::ControlModifier));
+    EXPECT_EQ(a.Document.ScoreLines[4].trimmed(), before.trimmed());
+    EXPECT_EQ(a.Undo.UndoPos(), 0);
+    EXPECT_FALSE(f.Pic->isHidden());
 }
 
 TEST_F(KeyWindowTest, TheButtonsLeaveTheKeysWithThePicture) {
