@@ -13,6 +13,7 @@
 
 #include "app/application.h"
 #include "app/edit_wiring.h"
+#include "app/key_wiring.h"
 #include "score/midi_import.h"
 #include "forms/form1.h"
 #include "app/form1_file_window.h"
@@ -56,11 +57,13 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     BindCommands();
     ConnectImport();
     ConnectWindowFrame();
+    keys_ = std::make_unique<KeyWiring>(app, *this);
     app_.ConnectPlayer(render_);
 }
 
 AppWiring::~AppWiring() {
     // The window outlives this object; its controls must find nothing bound.
+    keys_.reset();
     app_.DisconnectPlayer();
     referencePicture_.reset();
     frame_.reset();

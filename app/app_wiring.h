@@ -15,6 +15,7 @@ namespace nuvelo {
 
 class Application;
 class EditWiring;
+class KeyWiring;
 class Form1FileWindow;
 class MainWindowFrame;
 class ReferencePicture;
@@ -46,6 +47,8 @@ public:
     ReferencePicture& Reference() { return *referencePicture_; }
     // The editing operations on the window.
     EditWiring& Editing() { return *editing_; }
+    // The key handler of the score picture.
+    KeyWiring& Keys() { return *keys_; }
 
 private:
     // One redraw with the window's state copied in before and shown after.
@@ -80,6 +83,8 @@ private:
     QObject connections_;
     // Last, so that it goes first: it refers to the render context.
     std::unique_ptr<EditWiring> editing_;
+    // After the editing operations, so that it goes before them.
+    std::unique_ptr<KeyWiring> keys_;
 };
 
 }  // namespace nuvelo

@@ -15,15 +15,6 @@
 
 namespace nuvelo {
 
-namespace {
-
-// The palette's commit buttons: Enter, Insert and Delete.
-constexpr int ReplaceButton = 58;
-constexpr int InsertButton = 59;
-constexpr int DeleteButton = 60;
-
-}  // namespace
-
 EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()> renderScore)
     : app_(app),
       window_(app.Form(), app.Host),
@@ -46,20 +37,6 @@ void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
 
 void EditWiring::ConnectPalette() {
     Form1& f = app_.Form();
-    // The commit buttons act as their keys do, which the key handler ignores
-    // while the cursor stands on the header lines.
-    const auto bind = [this, &f](int button, CommitOutcome (*commit)(EditContext&)) {
-        ToggleImage* image = f.MarkImage[static_cast<std::size_t>(button)];
-        QObject::connect(image, &ToggleImage::clicked, &connections_, [this, commit] {
-            if (ctx_.Edit.CursorIndex >= FirstElementIndex) {
-                commit(ctx_);
-            }
-        });
-    };
-    bind(ReplaceButton, ReplaceCursorLine);
-    bind(InsertButton, CmdInsert_Click);
-    bind(DeleteButton, DeleteCursorLine);
-
     for (int overlay : {PaletteState::PreviewOnOverlay, PaletteState::PreviewOffOverlay}) {
         ToggleImage* image = f.MIR[static_cast<std::size_t>(overlay)];
         QObject::connect(image, &ToggleImage::mouseDown, &connections_, [this, overlay](int, int, double, double) {

@@ -16,9 +16,9 @@ class Application;
 struct RenderContext;
 
 // The editing operations on the running program: the editing context over the
-// Application's state and the main window, with the commit operations bound to
-// the palette's commit buttons and the sound-preview switch bound to its
-// overlays. Made by the application's wiring once the render context exists;
+// Application's state and the main window, with the sound-preview switch
+// bound to its overlays (the palette's commit buttons reach the commits as
+// keys, through the key handler). Made by the application's wiring once the render context exists;
 // dies before the Application.
 class EditWiring {
 public:

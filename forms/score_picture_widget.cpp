@@ -171,4 +171,14 @@ void ScorePictureWidget::keyReleaseEvent(QKeyEvent* event) {
 // Tab belongs to the score's key handler, not to focus traversal.
 bool ScorePictureWidget::focusNextPrevChild(bool) { return false; }
 
+bool ScorePictureWidget::event(QEvent* event) {
+    // Every key with the picture focused is a key of the score: no shortcut
+    // of the window takes Ctrl+C, Ctrl+Z or any other from it.
+    if (event->type() == QEvent::ShortcutOverride && onKeyDown) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 }  // namespace nuvelo

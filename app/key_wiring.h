@@ -1,0 +1,53 @@
+#pragma once
+#include <QObject>
+
+#include "keys/key_dispatcher.h"
+#include "keys/key_ports.h"
+
+namespace nuvelo {
+
+class AppWiring;
+class Application;
+
+// The key handler on the running program: every key of the score picture
+// (translated by its physical key), the palette's commit buttons and the end
+// of New enter the one dispatcher. Made by the application's wiring after the
+// editing operations; dies before them.
+class KeyWiring final : public KeyCommands {
+public:
+    KeyWiring(Application& app, AppWiring& wiring);
+    ~KeyWiring() override;
+    KeyWiring(const KeyWiring&) = delete;
+    KeyWiring& operator=(const KeyWiring&) = delete;
+
+    // Form1.Pic.KeyDown.
+    void KeyDown(int keyCode, int shift) { dispatcher_.KeyDown(keyCode, shift); }
+    KeyDispatcher& Dispatcher() { return dispatcher_; }
+
+    void PrepareScoreView() override;
+    void StopPlaybackThen(std::function<void()> action) override;
+    void PlayCmdClick() override;
+    void PauseCmdClick() override;
+    void StopCmdClick() override;
+    int WavePosition() const override;
+    QString ClipboardText() const override;
+    void SetClipboardText(const QString& text) override;
+    void ClearClipboard() override;
+    void PumpEvents() override;
+    void OpenScore() override;
+    void ExitProgram() override;
+    void SwitchEditMode() override;
+    void PlaceEditorFrameAndHelpBox() override;
+
+private:
+    void ConnectPicture();
+    void ConnectPalette();
+
+    Application& app_;
+    AppWiring& wiring_;
+    KeyDispatcher dispatcher_;
+    // Context of this object's connections: they end with it.
+    QObject connections_;
+};
+
+}  // namespace nuvelo

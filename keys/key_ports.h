@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+namespace nuvelo {
+
+struct EditContext;
+
+// What the keys ask of the program beyond the editing operations: the full
+// redraw, the transport, the clipboard, the event pump, the file and exit
+// commands and the window's own chrome. The running program implements it
+// over its window and commands; tests use a recording fake.
+class KeyCommands {
+public:
+    virtual ~KeyCommands() = default;
+
+    // The full re-layout and redraw of the score; leaves the transport stopped.
+    virtual void PrepareScoreView() = 0;
+    // Runs `action` once no playback runs: at once when none runs, else after
+    // the running one has been asked to stop and has returned.
+    virtual void StopPlaybackThen(std::function<void()> action) = 0;
+
+    // ---- The transport images ----
+    // PlayCmd.Click: returns when the playback it starts is over.
+    virtual void PlayCmdClick() = 0;
+    virtual void PauseCmdClick() = 0;
+    virtual void StopCmdClick() = 0;
+    // The position of the transcription window's wave player, ms; 0 when none.
+    virtual int WavePosition() const = 0;
+
+    // ---- Clipboard text ----
+    virtual QString ClipboardText() const = 0;
+    virtual void SetClipboardText(const QString& text) = 0;
+    virtual void ClearClipboard() = 0;
+
+    // Lets pending events run once.
+    virtual void PumpEvents() = 0;
+
+    // ---- Commands of the window ----
+    // LoadFile.MouseDown(0, 0, 1, 1): Open, with its save question.
+    virtual void OpenScore() = 0;
+    // ExitImage.Click: exit, with its save or exit question.
+    virtual void ExitProgram() = 0;
+    // EditorCh.Click: the edit-mode switch.
+    virtual void SwitchEditMode() = 0;
+
+    // The edit frame put back at the left beside the tool pane, and the help
+    // box centred over the score picture.
+    virtual void PlaceEditorFrameAndHelpBox() = 0;
+};
+
+}  // namespace nuvelo

@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "keys/key_dispatcher.h"
+#include "keys/key_ports.h"
+#include "support/edit_fakes.h"
+
+namespace nuvelo::test {
+
+// The program around the key handler as counters and plain values. Play runs
+// a fake player: it sets PlayerActive and IsPlaying, sends the keys of its
+// script to the handler as nested calls (onNested runs after each), then
+// ends as the real one does: the transport stopped, PlayerActive cleared and
+// the actions queued for after the playback run.
+class FakeKeyCommands final : public KeyCommands {
+public:
+    explicit FakeKeyCommands(EditRig& rig) : rig_(rig) {}
+
+    void PrepareScoreView() override;
+    void StopPlaybackThen(std::function<void()> action) override;
+    void PlayCmdClick() override;
+    void PauseCmdClick() override { ++pauseClicks; }
+    void StopCmdClick() override { ++stopClicks; }
+    int WavePosition() const override { return wavePosition; }
+    QString ClipboardText() const override { return clipboard; }
+    void SetClipboardText(const QString& text) override { clipboard = text; }
+    void ClearClipboard() override { clipboard.clear(); }
+    void PumpEvents() override { ++pumps; }
+    void OpenScore() override { ++opens; }
+    void ExitProgram() override { ++exits; }
+    void SwitchEditMode() override;
+    void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
+
+    // The handler the player's script is sent to.
+    KeyDispatcher* dispatcher = nullptr;
+    std::vector<std::pair<int, int>> script;
+    std::function<void()> onNested;
+
+    int prepareCalls = 0;
+    int playEntered = 0;
+    int pauseClicks = 0;
+    int stopClicks = 0;
+    int wavePosition = 0;
+    QString clipboard;
+    int pumps = 0;
+    int opens = 0;
+    int exits = 0;
+    int framePlacements = 0;
+
+private:
+    EditRig& rig_;
+};
+
+// The default new score in edit mode: the header, a rest, a text line and
+// four eighths; count 9.
+std::vector<QByteArray> DefaultNewScore();
+
+// An editing rig with the key handler over it.
+struct KeyRig : EditRig {
+    explicit KeyRig(KeyBlocks blocks = {});
+    void Key(int code, int shift = 0) { keys.KeyDown(code, shift); }
+
+    FakeKeyCommands commands{*this};
+    KeyDispatcher keys;
+};
+
+}  // namespace nuvelo::test
