@@ -11,6 +11,8 @@ void BindTranscriptionWindow(Application& app) {
     services.Playback = &app.Playback;
     services.Document = &app.Document;
     services.Edit = &app.Edit;
+    services.clock = &app.clock;
+    services.Pump = &app.Pump;
 }
 
 void ShowTranscriptionWindow(Application& app) { app.FMeterWindow().ShowWindow(); }

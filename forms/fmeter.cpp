@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -396,6 +397,7 @@ void FMeter::Connect() {
         P->SelectionChanged();
     });
     P->onMouse = [this](WavePicture::MouseAction action, double x) { PictureMouse(static_cast<int>(action), x); };
+    ConnectFoundNotes();
 }
 
 void FMeter::EnsureLoaded() {
@@ -531,7 +533,7 @@ void FMeter::CmTranslateClick() {
         SyncSelectionControls();
         ViewWave();
     };
-    hooks.PlayFoundNotes = onPlayFoundNotes;
+    hooks.PlayFoundNotes = [this] { PlayNoteCmdClick(); };
     nuvelo::CmTranslateClick(Settings, State, input, hooks);
     SyncSelectionControls();
 }
@@ -583,6 +585,86 @@ void FMeter::PictureMouse(int action, double x) {
     case WavePicture::MouseAction::Up: WaveMouseUp(Drag, State.BitRate, x); break;
     }
     P->SelectionChanged();
+}
+
+// ---- Playback of the found notes and the piano keys ----
+
+void FMeter::ConnectFoundNotes() {
+    connect(PlayNoteCmd, &QPushButton::clicked, this, [this] { PlayNoteCmdClick(); });
+    connect(StopNoteCmd, &QPushButton::clicked, this, [this] { StopNoteCmdClick(); });
+    connect(CmdStopNotes, &QPushButton::clicked, this, [this] {
+        BindFoundNotes();
+        FoundNotes.StopNotes();
+    });
+    for (int i = 0; i < 13; ++i) {
+        QPushButton* key = Klav[static_cast<std::size_t>(i)];
+        connect(key, &QPushButton::pressed, this, [this, i] {
+            BindFoundNotes();
+            FoundNotes.KlavDown(i);
+        });
+        connect(key, &QPushButton::released, this, [this, i] {
+            BindFoundNotes();
+            FoundNotes.KlavUp(i);
+        });
+    }
+}
+
+void FMeter::BindFoundNotes() {
+    FoundNotes.Midi = Services.Midi;
+    FoundNotes.clock = Services.clock;
+    FoundNotes.Pump = Services.Pump;
+    FoundNotes.Playback = Services.Playback;
+    FoundNotes.OctaveOption = &OctaveOption;
+    FoundNotes.LastNote = &LastNote;
+    FoundNotes.SoriShown = CmdSori->isVisibleTo(this);
+    FoundNotesSurface& s = FoundNotes.Surface;
+    s.EnablePlay = [this](bool on) { PlayNoteCmd->setEnabled(on); };
+    s.StopRecordingTimer = [this] { Timer1->stop(); };
+    s.ClearPrinted = [this] {
+        PrintedLines = QStringList(7, QString());
+        update();
+    };
+    s.PrintLine = [this](const QString& line) {
+        PrintedLines.append(line);
+        update();
+    };
+    s.ShowMarker = [this](double a, double b, double y) { P->ShowMarker(a, b, y); };
+    s.HideMarker = [this] { P->HideMarker(); };
+    s.ShowSori = [this](bool on) { CmdSori->setVisible(on); };
+    s.SelectOctave = [this](int octave) {
+        if (octave >= 0 && octave < static_cast<int>(OptionOctave.size())) {
+            OptionOctave[static_cast<std::size_t>(octave)]->setChecked(true);
+        }
+    };
+    s.FocusKey = [this](int index) {
+        if (index >= 0 && index < static_cast<int>(Klav.size())) {
+            Klav[static_cast<std::size_t>(index)]->setFocus();
+        }
+    };
+}
+
+void FMeter::PlayNoteCmdClick() {
+    BindFoundNotes();
+    FoundNotes.Play(Settings, State.BitRate, Services.AnalysisFolder);
+}
+
+void FMeter::StopNoteCmdClick() {
+    BindFoundNotes();
+    FoundNotes.RequestStop();
+}
+
+void FMeter::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (PrintedLines.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    const int step = painter.fontMetrics().lineSpacing();
+    int y = step;
+    for (const QString& line : PrintedLines) {
+        painter.drawText(4, y, line);
+        y += step;
+    }
 }
 
 }  // namespace nuvelo

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "forms/controls.h"
+#include "transcribe/found_notes_player.h"
 #include "transcribe/transcription_settings.h"
 #include "transcribe/wave_view.h"
 
@@ -21,6 +22,8 @@ namespace nuvelo {
 
 class WavePicture;
 class WavePlayer;
+class Clock;
+class EventPump;
 struct MidiOutput;
 struct PlaybackState;
 struct ScoreDocument;
@@ -33,6 +36,9 @@ struct FMeterServices {
     PlaybackState* Playback = nullptr;
     const ScoreDocument* Document = nullptr;
     const EditState* Edit = nullptr;
+    // The clock the found notes are timed by and the event passes they let run.
+    Clock* clock = nullptr;
+    EventPump* Pump = nullptr;
     // Folder of the analysis files; empty means the work folder.
     QString AnalysisFolder;
 };
@@ -63,8 +69,6 @@ public:
     void ShowWindow();
     // Runs after the window's own load steps.
     std::function<void()> onLoad;
-    // Plays the found notes at the end of an analysis; unset plays nothing.
-    std::function<void()> onPlayFoundNotes;
 
     // `FMeter.ViewWave`: draws the wave view anew.
     void ViewWave();
@@ -72,6 +76,14 @@ public:
     void ComboMeasClick();
     // `FMeter.CmTranslate.Click`: the analysis of the current wave.
     void CmTranslateClick();
+    // `FMeter.PlayNoteCmd.Click`: plays the found notes; returns when done.
+    void PlayNoteCmdClick();
+    // `FMeter.StopNoteCmd.Click`: asks the running playback to stop.
+    void StopNoteCmdClick();
+    // The piano keys and the playback of the found notes.
+    FoundNotesPlayer FoundNotes;
+    // The lines the playback prints on the window's surface.
+    QStringList PrintedLines;
 
     // The values the controls hold, kept in step with them.
     TranscriptionSettings Settings;
@@ -158,6 +170,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildWorkArea();
@@ -177,6 +190,8 @@ private:
     void OptionOctaveClick(int index);
     void SampleTimeChange(int value);
     void PictureMouse(int action, double x);
+    void ConnectFoundNotes();
+    void BindFoundNotes();
 
     bool loaded_ = false;
     bool everLoaded_ = false;
