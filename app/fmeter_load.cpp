@@ -13,6 +13,7 @@ void BindTranscriptionWindow(Application& app) {
     services.Edit = &app.Edit;
     services.clock = &app.clock;
     services.Pump = &app.Pump;
+    services.Sound = &app.Sound;
 }
 
 void ShowTranscriptionWindow(Application& app) { app.FMeterWindow().ShowWindow(); }

@@ -5,7 +5,9 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,12 @@
 #include "playback/playback_state.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
+#include "platform/event_pump.h"
+#include "platform/wave_player.h"
+#include "playback/play_note.h"
+#include "playback/sound_note.h"
 #include "transcribe/note_finder.h"
+#include "transcribe/recording.h"
 #include "transcribe/wave_analysis.h"
 #include "transcribe/window_settings.h"
 
@@ -398,6 +405,7 @@ void FMeter::Connect() {
     });
     P->onMouse = [this](WavePicture::MouseAction action, double x) { PictureMouse(static_cast<int>(action), x); };
     ConnectFoundNotes();
+    ConnectTake();
 }
 
 void FMeter::EnsureLoaded() {
@@ -486,6 +494,14 @@ void FMeter::RunLoad() {
 void FMeter::CloseActions() {
     Timer1->stop();
     TimerCounter->stop();
+    if (recording_) {
+        // A take cut off by the close is dropped and the device let go.
+        recording_ = false;
+        if (WavePlayer* recorder = RecorderDevice()) {
+            recorder->Stop();
+            recorder->Close();
+        }
+    }
     if (Services.Midi && Services.Midi->CountInFlag) {
         // The click may still sound; it only goes out while the flag is set.
         Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
@@ -519,6 +535,10 @@ void FMeter::SampleTimeChange(int value) {
 }
 
 void FMeter::CmTranslateClick() {
+    // A take in progress owns the wave file; its end runs the analysis.
+    if (TakeRunning()) {
+        return;
+    }
     AnalysisInput input;
     input.TextWaveFile = TextWaveFile->text();
     input.ShownTempo = ShownTempo();
@@ -644,6 +664,9 @@ void FMeter::BindFoundNotes() {
 }
 
 void FMeter::PlayNoteCmdClick() {
+    if (TakeRunning()) {
+        return;
+    }
     BindFoundNotes();
     FoundNotes.Play(Settings, State.BitRate, Services.AnalysisFolder);
 }
@@ -665,6 +688,139 @@ void FMeter::paintEvent(QPaintEvent* event) {
         painter.drawText(4, y, line);
         y += step;
     }
+}
+
+// ---- Count-in and recording ----
+
+void FMeter::ConnectTake() {
+    connect(CmdReady, &QPushButton::clicked, this, [this] { CmdReadyClick(); });
+    connect(TimerCounter, &QTimer::timeout, this, [this] { TimerCounterTick(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2Click(); });
+}
+
+bool FMeter::TakeRunning() const { return TimerCounter->isActive() || recording_; }
+
+QString FMeter::RecordingWavePath() const { return WorkFile(QStringLiteral("Tmp.Wav")); }
+
+void FMeter::SetRecLamp(bool red) {
+    RecLamp->setProperty("red", red);
+    RecLamp->setStyleSheet(red ? QStringLiteral("background-color: #ff0000; border-radius: 12px;")
+                               : QStringLiteral("background-color: #008000; border-radius: 12px;"));
+}
+
+void FMeter::CountInClick() {
+    if (Services.Midi) {
+        Services.Midi->CountInFlag = true;
+    }
+    if (Services.Sound) {
+        Services.Sound->State.Sounding.NoteChannel = kCountInChannel;
+        PlayNote(*Services.Sound, 6, 3, 8, " ", " ", 0);
+    }
+}
+
+void FMeter::CmdReadyClick() {
+    // A found-notes playback strikes the same keys and waits without events.
+    if (FoundNotes.Playing) {
+        return;
+    }
+    LblCounter->setText(QStringLiteral("3"));
+    CountInClick();
+    TimerCounter->setInterval(CountInBeatMs(ShownTempo()));
+    TimerCounter->start();
+    LblCounter->show();
+}
+
+void FMeter::TimerCounterTick() {
+    const int shown = LblCounter->text().toInt();
+    if (shown <= 1) {
+        TimerCounter->stop();
+        LblCounter->hide();
+        LblCounter->setText(QStringLiteral("3"));
+        if (Services.Midi) {
+            // The last click would otherwise hang on: its note-off only goes
+            // out while the count-in flag is still set.
+            Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
+            Services.Midi->CountInFlag = false;
+        }
+        Recording();
+        return;
+    }
+    TimerCounter->setInterval(CountInBeatMs(ShownTempo()));
+    TimerCounter->start();
+    LblCounter->setText(QString::number(shown - 1));
+    CountInClick();
+}
+
+void FMeter::Recording() {
+    WavePlayer* recorder = RecorderDevice();
+    if (recorder) {
+        // An unfinished take is dropped, not saved.
+        recorder->Stop();
+        recorder->Close();
+    }
+    if (MMControl1) {
+        MMControl1->Close();
+    }
+    const QString path = RecordingWavePath();
+    QFile::remove(path);
+    // The found notes of the last take must not play or be inserted as this one's.
+    const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
+    EmptyFile(folder.filePath(QStringLiteral("tmp2")));
+    bool recordingStarted = false;
+    if (recorder) {
+        recorder->SetFile(path);
+        recorder->Rewind();
+        recordingStarted = recorder->Record();
+    }
+    SetRecLamp(recordingStarted && recorder->CanRecord());
+    TextWaveFile->setText(path);
+    SampleTimeChange(SampleTime->value());
+    recording_ = true;
+    Timer1->start();
+}
+
+void FMeter::SaveTake() {
+    recording_ = false;
+    if (WavePlayer* recorder = RecorderDevice()) {
+        recorder->Stop();
+        recorder->Save(RecordingWavePath());
+        recorder->Close();
+    }
+    // The device may record in another format than the analysis reads.
+    MakeWaveAnalysable(RecordingWavePath());
+    SetRecLamp(false);
+}
+
+void FMeter::Timer1Tick() {
+    Timer1->stop();
+    if (!recording_) {
+        return;
+    }
+    SaveTake();
+    const QString path = TextWaveFile->text();
+    State.Lenf97 = QFileInfo(path).size();
+    if (State.Lenf97 > 0) {
+        SetWaveViewScale(Settings, 50, static_cast<double>(State.Lenf97));
+    }
+    ViewWave();
+    if (Services.Pump) {
+        Services.Pump->PumpOnce(PumpPoint::Other);
+    }
+    CmTranslateClick();
+    if (MMControl1) {
+        MMControl1->SetFile(path);
+        MMControl1->Close();
+        MMControl1->Open();
+    }
+}
+
+void FMeter::Command2Click() {
+    Timer1->stop();
+    if (recording_) {
+        SaveTake();
+    }
+    SetRecLamp(false);
 }
 
 }  // namespace nuvelo

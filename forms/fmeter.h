@@ -25,6 +25,7 @@ class WavePlayer;
 class Clock;
 class EventPump;
 struct MidiOutput;
+struct SoundContext;
 struct PlaybackState;
 struct ScoreDocument;
 struct EditState;
@@ -39,6 +40,8 @@ struct FMeterServices {
     // The clock the found notes are timed by and the event passes they let run.
     Clock* clock = nullptr;
     EventPump* Pump = nullptr;
+    // What the count-in clicks sound through.
+    SoundContext* Sound = nullptr;
     // Folder of the analysis files; empty means the work folder.
     QString AnalysisFolder;
 };
@@ -80,6 +83,20 @@ public:
     void PlayNoteCmdClick();
     // `FMeter.StopNoteCmd.Click`: asks the running playback to stop.
     void StopNoteCmdClick();
+    // `FMeter.CmdReady.Click`: starts the count-in of three clicks.
+    void CmdReadyClick();
+    // `FMeter.TimerCounter.Timer`: the next click, or the start of the take.
+    void TimerCounterTick();
+    // `FMeter.Recording`: records from the microphone into "Tmp.Wav".
+    void Recording();
+    // `FMeter.Timer1.Timer`: ends the take, shows and analyses it.
+    void Timer1Tick();
+    // `FMeter.Command2.Click`: ends the take early, without analysis.
+    void Command2Click();
+    // A count-in or a recording runs.
+    bool TakeRunning() const;
+    // The recorder; null records on MMControl1, the shared wave device.
+    WavePlayer* Recorder = nullptr;
     // The piano keys and the playback of the found notes.
     FoundNotesPlayer FoundNotes;
     // The lines the playback prints on the window's surface.
@@ -191,6 +208,14 @@ private:
     void SampleTimeChange(int value);
     void PictureMouse(int action, double x);
     void ConnectFoundNotes();
+    void ConnectTake();
+    void CountInClick();
+    WavePlayer* RecorderDevice() const { return Recorder ? Recorder : MMControl1; }
+    QString RecordingWavePath() const;
+    void SetRecLamp(bool red);
+    // Stops, saves and closes the recorder; makes the take analysable.
+    void SaveTake();
+    bool recording_ = false;
     void BindFoundNotes();
 
     bool loaded_ = false;
