@@ -9,14 +9,17 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/fmeter_load.h"
 #include "app/splash_clock.h"
 #include "app/window_definition.h"
 #include "app/window_playback_view.h"
+#include "edit/clipboard_keys.h"
 #include "forms/fmeter.h"
 #include "forms/form1.h"
 #include "forms/open_dfile.h"
+#include "platform/clipboard.h"
 #include "platform/paths.h"
 #include "playback/instrument_table.h"
 #include "playback/player_walk.h"
@@ -94,6 +97,7 @@ Application::Application(const AppServices& services, const Edition& edition)
     BindTransport();
     BindSplashAndClock();
     BindCommands();
+    BindClipboardKeys(services.platform.clipboard);
 }
 
 Application::~Application() {
@@ -105,7 +109,25 @@ Application::~Application() {
     playbackView_.reset();
     openDFile_.reset();
     fmeter_.reset();
+    clipboardKeys_.reset();
     form_.reset();
+}
+
+void Application::BindClipboardKeys(Clipboard* platformClipboard) {
+    if (platformClipboard == nullptr) {
+        ownClipboard_ = std::make_unique<MemoryClipboard>();
+        platformClipboard = ownClipboard_.get();
+    }
+    clipboard_ = platformClipboard;
+    // A key that waited for a playback rebuilds the view itself: the redraw,
+    // the cursor kept within the lines and the pen on the cursor line.
+    auto rebuild = [this] {
+        Run(Commands.PrepareScoreView);
+        Edit.CursorIndex = std::min(Edit.CursorIndex, Document.ScoreLineCount);
+        Document.PenLine() = Document.ScoreLines[Edit.CursorIndex];
+    };
+    clipboardKeys_ = std::make_unique<ClipboardKeyContext>(ClipboardKeyContext{
+        Document, Edit, Palette, Undo, Playback, form_->Labels(), *clipboard_, Dialogs, rebuild, {}});
 }
 
 void Application::BindSoundControls() {
