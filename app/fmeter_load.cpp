@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "forms/fmeter.h"
+#include "platform/wave_player.h"
 
 namespace nuvelo {
 
@@ -14,6 +15,10 @@ void BindTranscriptionWindow(Application& app) {
     services.clock = &app.clock;
     services.Pump = &app.Pump;
     services.Sound = &app.Sound;
+    services.Dialogs = &app.Dialogs;
+    if (!app.FMeterWindow().MMCWaveDevice) {
+        app.FMeterWindow().MMCWaveDevice = app.MakeWavePlayer();
+    }
 }
 
 void ShowTranscriptionWindow(Application& app) { app.FMeterWindow().ShowWindow(); }

@@ -1,6 +1,7 @@
 #include "forms/fmeter.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QPainter>
@@ -25,12 +26,15 @@
 #include "playback/playback_state.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
+#include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/wave_player.h"
 #include "playback/play_note.h"
 #include "playback/sound_note.h"
 #include "transcribe/note_finder.h"
 #include "transcribe/recording.h"
+#include "transcribe/wave_copy.h"
+#include "transcribe/wave_file.h"
 #include "transcribe/wave_analysis.h"
 #include "transcribe/window_settings.h"
 
@@ -223,6 +227,16 @@ void FMeter::BuildReservedPanel() {
     CMOpenWave = Button(r, QStringLiteral("CMOpenWave"), QStringLiteral("OPen Wave"), 120, 240, 1200, 375);
     TextWaveFile = Named(new QLineEdit(r), QStringLiteral("TextWaveFile"), 1440, 240, 5000, 315);
     MMCWave = Named(new QWidget(r), QStringLiteral("MMCWave"), 6600, 240, 1000, 375);
+    {
+        auto* layout = new QHBoxLayout(MMCWave);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (const char* name : {"Play", "Stop"}) {
+            auto* b = new QToolButton(MMCWave);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setText(QString::fromLatin1(name));
+            layout->addWidget(b);
+        }
+    }
     MidiCMD = Button(r, QStringLiteral("MidiCMD"), QStringLiteral("Craete Midi"), 120, 720, 1200, 375);
     Command3 = Button(r, QStringLiteral("Command3"), QStringLiteral("Midi Code"), 1440, 720, 1200, 375);
     Command4 = Button(r, QStringLiteral("Command4"), QStringLiteral("Wave Code"), 2760, 720, 1200, 375);
@@ -406,6 +420,7 @@ void FMeter::Connect() {
     P->onMouse = [this](WavePicture::MouseAction action, double x) { PictureMouse(static_cast<int>(action), x); };
     ConnectFoundNotes();
     ConnectTake();
+    ConnectWavePlayers();
 }
 
 void FMeter::EnsureLoaded() {
@@ -799,10 +814,7 @@ void FMeter::Timer1Tick() {
     }
     SaveTake();
     const QString path = TextWaveFile->text();
-    State.Lenf97 = QFileInfo(path).size();
-    if (State.Lenf97 > 0) {
-        SetWaveViewScale(Settings, 50, static_cast<double>(State.Lenf97));
-    }
+    ScaleViewToWave();
     ViewWave();
     if (Services.Pump) {
         Services.Pump->PumpOnce(PumpPoint::Other);
@@ -821,6 +833,124 @@ void FMeter::Command2Click() {
         SaveTake();
     }
     SetRecLamp(false);
+}
+
+// ---- Wave players and the open-wave command ----
+
+void FMeter::ConnectWavePlayers() {
+    connect(CMOpenWave, &QPushButton::clicked, this, [this] { CMOpenWaveClick(); });
+    const auto bar = [this](QWidget* w, void (FMeter::*play)(), void (FMeter::*stop)()) {
+        if (auto* b = w->findChild<QToolButton*>(QStringLiteral("Play"))) {
+            connect(b, &QToolButton::clicked, this, [this, play] { (this->*play)(); });
+        }
+        if (auto* b = w->findChild<QToolButton*>(QStringLiteral("Stop"))) {
+            connect(b, &QToolButton::clicked, this, [this, stop] { (this->*stop)(); });
+        }
+    };
+    bar(MMControl1Bar, &FMeter::WavePlayClick, &FMeter::WaveStopClick);
+    bar(MMCWave, &FMeter::SelectionPlayClick, &FMeter::SelectionStopClick);
+}
+
+void FMeter::ScaleViewToWave() {
+    State.Lenf97 = QFileInfo(TextWaveFile->text()).size();
+    if (State.Lenf97 > 0) {
+        SetWaveViewScale(Settings, 50, static_cast<double>(State.Lenf97));
+    }
+}
+
+void FMeter::WavePlayClick() {
+    if (!MMControl1) {
+        return;
+    }
+    // Plays whatever file the device was given last, which may be the score's
+    // recording when the score player has used the device since.
+    MMControl1->Stop();
+    MMControl1->Close();
+    if (MMControl1->Open()) {
+        MMControl1->Play();
+    }
+}
+
+void FMeter::WaveStopClick() {
+    if (MMControl1) {
+        MMControl1->Stop();
+    }
+}
+
+void FMeter::SelectionPlayClick() {
+    WavePlayer* device = MMCWaveDevice.get();
+    if (!device) {
+        return;
+    }
+    device->Stop();
+    device->Close();
+    device->SetFile(TextWaveFile->text());
+    if (!device->Open()) {
+        return;
+    }
+    if (Settings.ChSel) {
+        // The drag may have run right to left; play the stretch either way.
+        const double from = std::min(Drag.WaveFrom, Drag.WaveTo);
+        device->Play(RoundHalfEven(from));
+    } else {
+        device->Rewind();
+        device->Play();
+    }
+}
+
+void FMeter::SelectionStopClick() {
+    if (MMCWaveDevice) {
+        MMCWaveDevice->Stop();
+        MMCWaveDevice->Rewind();
+    }
+}
+
+void FMeter::CMOpenWaveClick() {
+    if (!Services.Dialogs || TakeRunning() || FoundNotes.Playing) {
+        return;
+    }
+    const std::optional<QString> chosen = Services.Dialogs->OpenFile(
+        QString(), LastWaveFile, QStringLiteral("Wave file (*.wav *.Wav *.WAV)"));
+    LastWaveFile = chosen.value_or(QString());
+    if (LastWaveFile.isEmpty()) {
+        return;
+    }
+    const QString copy = WorkFile(QStringLiteral("TmpOpen.Wav"));
+    // The current wave may be the usable copy of the same file.
+    const bool sameFile = TextWaveFile->text() == LastWaveFile ||
+                          (TextWaveFile->text() == copy && openedSource_ == LastWaveFile);
+    if (!sameFile) {
+        const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
+        EmptyFile(folder.filePath(QStringLiteral("tmp2")));
+    }
+    QString current = LastWaveFile;
+    QFile file(LastWaveFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(64);
+        const qint64 length = file.size();
+        file.close();
+        if (!InspectAnalysisWave(reinterpret_cast<const uchar*>(head.constData()), length).Usable) {
+            // Another format: the analysis and the view read a converted copy.
+            QFile::remove(copy);
+            if (WriteAnalysisCopy(LastWaveFile, copy) == AnalysisCopyResult::Copied) {
+                current = copy;
+            }
+        }
+    }
+    openedSource_ = LastWaveFile;
+    TextWaveFile->setText(current);
+    if (MMCWaveDevice) {
+        MMCWaveDevice->Close();
+        MMCWaveDevice->SetFile(current);
+        MMCWaveDevice->Open();
+    }
+    if (MMControl1) {
+        MMControl1->SetFile(current);
+        MMControl1->Close();
+        MMControl1->Open();
+    }
+    ScaleViewToWave();
+    ViewWave();
 }
 
 }  // namespace nuvelo

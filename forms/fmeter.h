@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "forms/controls.h"
 #include "transcribe/found_notes_player.h"
@@ -26,6 +27,7 @@ class Clock;
 class EventPump;
 struct MidiOutput;
 struct SoundContext;
+class DialogService;
 struct PlaybackState;
 struct ScoreDocument;
 struct EditState;
@@ -42,6 +44,8 @@ struct FMeterServices {
     EventPump* Pump = nullptr;
     // What the count-in clicks sound through.
     SoundContext* Sound = nullptr;
+    // The open dialog of the open-wave button.
+    DialogService* Dialogs = nullptr;
     // Folder of the analysis files; empty means the work folder.
     QString AnalysisFolder;
 };
@@ -95,6 +99,17 @@ public:
     void Command2Click();
     // A count-in or a recording runs.
     bool TakeRunning() const;
+    // `FMeter.CMOpenWave.Click`: makes a chosen wave file the current wave.
+    void CMOpenWaveClick();
+    // The play and stop buttons of the wave player and the selection player.
+    void WavePlayClick();
+    void WaveStopClick();
+    void SelectionPlayClick();
+    void SelectionStopClick();
+    // The selection player's device, owned; null plays nothing.
+    std::unique_ptr<WavePlayer> MMCWaveDevice;
+    // The file name the open dialog returned last.
+    QString LastWaveFile;
     // The recorder; null records on MMControl1, the shared wave device.
     WavePlayer* Recorder = nullptr;
     // The piano keys and the playback of the found notes.
@@ -216,6 +231,11 @@ private:
     // Stops, saves and closes the recorder; makes the take analysable.
     void SaveTake();
     bool recording_ = false;
+    // The file the user chose for the current wave, when that is its copy.
+    QString openedSource_;
+    void ConnectWavePlayers();
+    // Gives the view the scale of the whole current wave, when it is not empty.
+    void ScaleViewToWave();
     void BindFoundNotes();
 
     bool loaded_ = false;

@@ -133,5 +133,40 @@ TEST_F(TakeTest, ARecorderThatCannotRecordLeavesTheLampGreen) {
     EXPECT_TRUE(m.PlayNoteCmd->isEnabled());
 }
 
+TEST_F(TakeTest, OpenWaveMakesTheChosenFileTheCurrentWave) {
+    FMeter& m = Open();
+    const QString tmp2 = WorkFile(QStringLiteral("tmp2"));
+    const QString stereo = TempPath("stereo.wav");
+    ASSERT_TRUE(test::WriteStereo16Wave(stereo, test::Samples({{0, 0.2}, {440, 1.0}, {0, 0.2}})));
+
+    // Cancel: nothing changes.
+    ASSERT_TRUE(test::WriteFileBytes(tmp2, "0,100,440,69\r\n"));
+    dialogs.QueueOpenFile(std::nullopt);
+    m.CMOpenWave->click();
+    EXPECT_TRUE(m.TextWaveFile->text().isEmpty());
+    EXPECT_GT(QFileInfo(tmp2).size(), 0);
+
+    // Another file empties the found notes; a 16-bit stereo file is read
+    // through its unsigned 8-bit mono copy.
+    dialogs.QueueOpenFile(stereo);
+    m.CMOpenWave->click();
+    ASSERT_FALSE(dialogs.History().empty());
+    EXPECT_EQ(dialogs.History().back().kind, ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(QFileInfo(tmp2).size(), 0);
+    EXPECT_EQ(m.TextWaveFile->text(), WorkFile(QStringLiteral("TmpOpen.Wav")));
+    const QByteArray bytes = test::ReadFileBytes(m.TextWaveFile->text());
+    EXPECT_TRUE(InspectAnalysisWave(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size()).Usable);
+    EXPECT_EQ(m.State.Lenf97, bytes.size());
+    EXPECT_TRUE(recording.IsOpen());
+
+    // The same file again keeps the found notes.
+    ASSERT_TRUE(test::WriteFileBytes(tmp2, "0,100,440,69\r\n"));
+    dialogs.QueueOpenFile(stereo);
+    m.CMOpenWave->click();
+    EXPECT_GT(QFileInfo(tmp2).size(), 0);
+    m.CmTranslate->click();
+    EXPECT_EQ(m.State.BitRate, 11025);
+}
+
 }  // namespace
 }  // namespace nuvelo
