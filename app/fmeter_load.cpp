@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "forms/fmeter.h"
+#include "platform/wave_player.h"
 
 namespace nuvelo {
 
@@ -11,6 +12,13 @@ void BindTranscriptionWindow(Application& app) {
     services.Playback = &app.Playback;
     services.Document = &app.Document;
     services.Edit = &app.Edit;
+    services.clock = &app.clock;
+    services.Pump = &app.Pump;
+    services.Sound = &app.Sound;
+    services.Dialogs = &app.Dialogs;
+    if (!app.FMeterWindow().MMCWaveDevice) {
+        app.FMeterWindow().MMCWaveDevice = app.MakeWavePlayer();
+    }
 }
 
 void ShowTranscriptionWindow(Application& app) { app.FMeterWindow().ShowWindow(); }

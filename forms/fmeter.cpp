@@ -1,10 +1,14 @@
 #include "forms/fmeter.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +26,15 @@
 #include "playback/playback_state.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/wave_player.h"
+#include "playback/play_note.h"
+#include "playback/sound_note.h"
 #include "transcribe/note_finder.h"
+#include "transcribe/recording.h"
+#include "transcribe/wave_copy.h"
+#include "transcribe/wave_file.h"
 #include "transcribe/wave_analysis.h"
 #include "transcribe/window_settings.h"
 
@@ -215,6 +227,16 @@ void FMeter::BuildReservedPanel() {
     CMOpenWave = Button(r, QStringLiteral("CMOpenWave"), QStringLiteral("OPen Wave"), 120, 240, 1200, 375);
     TextWaveFile = Named(new QLineEdit(r), QStringLiteral("TextWaveFile"), 1440, 240, 5000, 315);
     MMCWave = Named(new QWidget(r), QStringLiteral("MMCWave"), 6600, 240, 1000, 375);
+    {
+        auto* layout = new QHBoxLayout(MMCWave);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (const char* name : {"Play", "Stop"}) {
+            auto* b = new QToolButton(MMCWave);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setText(QString::fromLatin1(name));
+            layout->addWidget(b);
+        }
+    }
     MidiCMD = Button(r, QStringLiteral("MidiCMD"), QStringLiteral("Craete Midi"), 120, 720, 1200, 375);
     Command3 = Button(r, QStringLiteral("Command3"), QStringLiteral("Midi Code"), 1440, 720, 1200, 375);
     Command4 = Button(r, QStringLiteral("Command4"), QStringLiteral("Wave Code"), 2760, 720, 1200, 375);
@@ -396,6 +418,9 @@ void FMeter::Connect() {
         P->SelectionChanged();
     });
     P->onMouse = [this](WavePicture::MouseAction action, double x) { PictureMouse(static_cast<int>(action), x); };
+    ConnectFoundNotes();
+    ConnectTake();
+    ConnectWavePlayers();
 }
 
 void FMeter::EnsureLoaded() {
@@ -484,6 +509,14 @@ void FMeter::RunLoad() {
 void FMeter::CloseActions() {
     Timer1->stop();
     TimerCounter->stop();
+    if (recording_) {
+        // A take cut off by the close is dropped and the device let go.
+        recording_ = false;
+        if (WavePlayer* recorder = RecorderDevice()) {
+            recorder->Stop();
+            recorder->Close();
+        }
+    }
     if (Services.Midi && Services.Midi->CountInFlag) {
         // The click may still sound; it only goes out while the flag is set.
         Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
@@ -517,6 +550,10 @@ void FMeter::SampleTimeChange(int value) {
 }
 
 void FMeter::CmTranslateClick() {
+    // A take in progress owns the wave file; its end runs the analysis.
+    if (TakeRunning()) {
+        return;
+    }
     AnalysisInput input;
     input.TextWaveFile = TextWaveFile->text();
     input.ShownTempo = ShownTempo();
@@ -531,7 +568,7 @@ void FMeter::CmTranslateClick() {
         SyncSelectionControls();
         ViewWave();
     };
-    hooks.PlayFoundNotes = onPlayFoundNotes;
+    hooks.PlayFoundNotes = [this] { PlayNoteCmdClick(); };
     nuvelo::CmTranslateClick(Settings, State, input, hooks);
     SyncSelectionControls();
 }
@@ -583,6 +620,337 @@ void FMeter::PictureMouse(int action, double x) {
     case WavePicture::MouseAction::Up: WaveMouseUp(Drag, State.BitRate, x); break;
     }
     P->SelectionChanged();
+}
+
+// ---- Playback of the found notes and the piano keys ----
+
+void FMeter::ConnectFoundNotes() {
+    connect(PlayNoteCmd, &QPushButton::clicked, this, [this] { PlayNoteCmdClick(); });
+    connect(StopNoteCmd, &QPushButton::clicked, this, [this] { StopNoteCmdClick(); });
+    connect(CmdStopNotes, &QPushButton::clicked, this, [this] {
+        BindFoundNotes();
+        FoundNotes.StopNotes();
+    });
+    for (int i = 0; i < 13; ++i) {
+        QPushButton* key = Klav[static_cast<std::size_t>(i)];
+        connect(key, &QPushButton::pressed, this, [this, i] {
+            BindFoundNotes();
+            FoundNotes.KlavDown(i);
+        });
+        connect(key, &QPushButton::released, this, [this, i] {
+            BindFoundNotes();
+            FoundNotes.KlavUp(i);
+        });
+    }
+}
+
+void FMeter::BindFoundNotes() {
+    FoundNotes.Midi = Services.Midi;
+    FoundNotes.clock = Services.clock;
+    FoundNotes.Pump = Services.Pump;
+    FoundNotes.Playback = Services.Playback;
+    FoundNotes.OctaveOption = &OctaveOption;
+    FoundNotes.LastNote = &LastNote;
+    FoundNotes.SoriShown = CmdSori->isVisibleTo(this);
+    FoundNotesSurface& s = FoundNotes.Surface;
+    s.EnablePlay = [this](bool on) { PlayNoteCmd->setEnabled(on); };
+    s.StopRecordingTimer = [this] { Timer1->stop(); };
+    s.ClearPrinted = [this] {
+        PrintedLines = QStringList(7, QString());
+        update();
+    };
+    s.PrintLine = [this](const QString& line) {
+        PrintedLines.append(line);
+        update();
+    };
+    s.ShowMarker = [this](double a, double b, double y) { P->ShowMarker(a, b, y); };
+    s.HideMarker = [this] { P->HideMarker(); };
+    s.ShowSori = [this](bool on) { CmdSori->setVisible(on); };
+    s.SelectOctave = [this](int octave) {
+        if (octave >= 0 && octave < static_cast<int>(OptionOctave.size())) {
+            OptionOctave[static_cast<std::size_t>(octave)]->setChecked(true);
+        }
+    };
+    s.FocusKey = [this](int index) {
+        if (index >= 0 && index < static_cast<int>(Klav.size())) {
+            Klav[static_cast<std::size_t>(index)]->setFocus();
+        }
+    };
+}
+
+void FMeter::PlayNoteCmdClick() {
+    if (TakeRunning()) {
+        return;
+    }
+    BindFoundNotes();
+    FoundNotes.Play(Settings, State.BitRate, Services.AnalysisFolder);
+}
+
+void FMeter::StopNoteCmdClick() {
+    BindFoundNotes();
+    FoundNotes.RequestStop();
+}
+
+void FMeter::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (PrintedLines.isEmpty()) {
+        return;
+    }
+    QPainter painter(this);
+    const int step = painter.fontMetrics().lineSpacing();
+    int y = step;
+    for (const QString& line : PrintedLines) {
+        painter.drawText(4, y, line);
+        y += step;
+    }
+}
+
+// ---- Count-in and recording ----
+
+void FMeter::ConnectTake() {
+    connect(CmdReady, &QPushButton::clicked, this, [this] { CmdReadyClick(); });
+    connect(TimerCounter, &QTimer::timeout, this, [this] { TimerCounterTick(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2Click(); });
+}
+
+bool FMeter::TakeRunning() const { return TimerCounter->isActive() || recording_; }
+
+QString FMeter::RecordingWavePath() const { return WorkFile(QStringLiteral("Tmp.Wav")); }
+
+void FMeter::SetRecLamp(bool red) {
+    RecLamp->setProperty("red", red);
+    RecLamp->setStyleSheet(red ? QStringLiteral("background-color: #ff0000; border-radius: 12px;")
+                               : QStringLiteral("background-color: #008000; border-radius: 12px;"));
+}
+
+void FMeter::CountInClick() {
+    if (Services.Midi) {
+        Services.Midi->CountInFlag = true;
+    }
+    if (Services.Sound) {
+        Services.Sound->State.Sounding.NoteChannel = kCountInChannel;
+        PlayNote(*Services.Sound, 6, 3, 8, " ", " ", 0);
+    }
+}
+
+void FMeter::CmdReadyClick() {
+    // A found-notes playback strikes the same keys and waits without events.
+    if (FoundNotes.Playing) {
+        return;
+    }
+    LblCounter->setText(QStringLiteral("3"));
+    CountInClick();
+    TimerCounter->setInterval(CountInBeatMs(ShownTempo()));
+    TimerCounter->start();
+    LblCounter->show();
+}
+
+void FMeter::TimerCounterTick() {
+    const int shown = LblCounter->text().toInt();
+    if (shown <= 1) {
+        TimerCounter->stop();
+        LblCounter->hide();
+        LblCounter->setText(QStringLiteral("3"));
+        if (Services.Midi) {
+            // The last click would otherwise hang on: its note-off only goes
+            // out while the count-in flag is still set.
+            Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
+            Services.Midi->CountInFlag = false;
+        }
+        Recording();
+        return;
+    }
+    TimerCounter->setInterval(CountInBeatMs(ShownTempo()));
+    TimerCounter->start();
+    LblCounter->setText(QString::number(shown - 1));
+    CountInClick();
+}
+
+void FMeter::Recording() {
+    WavePlayer* recorder = RecorderDevice();
+    if (recorder) {
+        // An unfinished take is dropped, not saved.
+        recorder->Stop();
+        recorder->Close();
+    }
+    if (MMControl1) {
+        MMControl1->Close();
+    }
+    const QString path = RecordingWavePath();
+    QFile::remove(path);
+    // The found notes of the last take must not play or be inserted as this one's.
+    const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
+    EmptyFile(folder.filePath(QStringLiteral("tmp2")));
+    bool recordingStarted = false;
+    if (recorder) {
+        recorder->SetFile(path);
+        recorder->Rewind();
+        recordingStarted = recorder->Record();
+    }
+    SetRecLamp(recordingStarted && recorder->CanRecord());
+    TextWaveFile->setText(path);
+    SampleTimeChange(SampleTime->value());
+    recording_ = true;
+    Timer1->start();
+}
+
+void FMeter::SaveTake() {
+    recording_ = false;
+    if (WavePlayer* recorder = RecorderDevice()) {
+        recorder->Stop();
+        recorder->Save(RecordingWavePath());
+        recorder->Close();
+    }
+    // The device may record in another format than the analysis reads.
+    MakeWaveAnalysable(RecordingWavePath());
+    SetRecLamp(false);
+}
+
+void FMeter::Timer1Tick() {
+    Timer1->stop();
+    if (!recording_) {
+        return;
+    }
+    SaveTake();
+    const QString path = TextWaveFile->text();
+    ScaleViewToWave();
+    ViewWave();
+    if (Services.Pump) {
+        Services.Pump->PumpOnce(PumpPoint::Other);
+    }
+    CmTranslateClick();
+    if (MMControl1) {
+        MMControl1->SetFile(path);
+        MMControl1->Close();
+        MMControl1->Open();
+    }
+}
+
+void FMeter::Command2Click() {
+    Timer1->stop();
+    if (recording_) {
+        SaveTake();
+    }
+    SetRecLamp(false);
+}
+
+// ---- Wave players and the open-wave command ----
+
+void FMeter::ConnectWavePlayers() {
+    connect(CMOpenWave, &QPushButton::clicked, this, [this] { CMOpenWaveClick(); });
+    const auto bar = [this](QWidget* w, void (FMeter::*play)(), void (FMeter::*stop)()) {
+        if (auto* b = w->findChild<QToolButton*>(QStringLiteral("Play"))) {
+            connect(b, &QToolButton::clicked, this, [this, play] { (this->*play)(); });
+        }
+        if (auto* b = w->findChild<QToolButton*>(QStringLiteral("Stop"))) {
+            connect(b, &QToolButton::clicked, this, [this, stop] { (this->*stop)(); });
+        }
+    };
+    bar(MMControl1Bar, &FMeter::WavePlayClick, &FMeter::WaveStopClick);
+    bar(MMCWave, &FMeter::SelectionPlayClick, &FMeter::SelectionStopClick);
+}
+
+void FMeter::ScaleViewToWave() {
+    State.Lenf97 = QFileInfo(TextWaveFile->text()).size();
+    if (State.Lenf97 > 0) {
+        SetWaveViewScale(Settings, 50, static_cast<double>(State.Lenf97));
+    }
+}
+
+void FMeter::WavePlayClick() {
+    if (!MMControl1) {
+        return;
+    }
+    // Plays whatever file the device was given last, which may be the score's
+    // recording when the score player has used the device since.
+    MMControl1->Stop();
+    MMControl1->Close();
+    if (MMControl1->Open()) {
+        MMControl1->Play();
+    }
+}
+
+void FMeter::WaveStopClick() {
+    if (MMControl1) {
+        MMControl1->Stop();
+    }
+}
+
+void FMeter::SelectionPlayClick() {
+    WavePlayer* device = MMCWaveDevice.get();
+    if (!device) {
+        return;
+    }
+    device->Stop();
+    device->Close();
+    device->SetFile(TextWaveFile->text());
+    if (!device->Open()) {
+        return;
+    }
+    if (Settings.ChSel) {
+        // The drag may have run right to left; play the stretch either way.
+        const double from = std::min(Drag.WaveFrom, Drag.WaveTo);
+        device->Play(RoundHalfEven(from));
+    } else {
+        device->Rewind();
+        device->Play();
+    }
+}
+
+void FMeter::SelectionStopClick() {
+    if (MMCWaveDevice) {
+        MMCWaveDevice->Stop();
+        MMCWaveDevice->Rewind();
+    }
+}
+
+void FMeter::CMOpenWaveClick() {
+    if (!Services.Dialogs || TakeRunning() || FoundNotes.Playing) {
+        return;
+    }
+    const std::optional<QString> chosen = Services.Dialogs->OpenFile(
+        QString(), LastWaveFile, QStringLiteral("Wave file (*.wav *.Wav *.WAV)"));
+    LastWaveFile = chosen.value_or(QString());
+    if (LastWaveFile.isEmpty()) {
+        return;
+    }
+    const QString copy = WorkFile(QStringLiteral("TmpOpen.Wav"));
+    // The current wave may be the usable copy of the same file.
+    const bool sameFile = TextWaveFile->text() == LastWaveFile ||
+                          (TextWaveFile->text() == copy && openedSource_ == LastWaveFile);
+    if (!sameFile) {
+        const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
+        EmptyFile(folder.filePath(QStringLiteral("tmp2")));
+    }
+    QString current = LastWaveFile;
+    QFile file(LastWaveFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(64);
+        const qint64 length = file.size();
+        file.close();
+        if (!InspectAnalysisWave(reinterpret_cast<const uchar*>(head.constData()), length).Usable) {
+            // Another format: the analysis and the view read a converted copy.
+            QFile::remove(copy);
+            if (WriteAnalysisCopy(LastWaveFile, copy) == AnalysisCopyResult::Copied) {
+                current = copy;
+            }
+        }
+    }
+    openedSource_ = LastWaveFile;
+    TextWaveFile->setText(current);
+    if (MMCWaveDevice) {
+        MMCWaveDevice->Close();
+        MMCWaveDevice->SetFile(current);
+        MMCWaveDevice->Open();
+    }
+    if (MMControl1) {
+        MMControl1->SetFile(current);
+        MMControl1->Close();
+        MMControl1->Open();
+    }
+    ScaleViewToWave();
+    ViewWave();
 }
 
 }  // namespace nuvelo

@@ -2,8 +2,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "forms/controls.h"
+#include "transcribe/found_notes_player.h"
 #include "transcribe/transcription_settings.h"
 #include "transcribe/wave_view.h"
 
@@ -21,7 +23,11 @@ namespace nuvelo {
 
 class WavePicture;
 class WavePlayer;
+class Clock;
+class EventPump;
 struct MidiOutput;
+struct SoundContext;
+class DialogService;
 struct PlaybackState;
 struct ScoreDocument;
 struct EditState;
@@ -33,6 +39,13 @@ struct FMeterServices {
     PlaybackState* Playback = nullptr;
     const ScoreDocument* Document = nullptr;
     const EditState* Edit = nullptr;
+    // The clock the found notes are timed by and the event passes they let run.
+    Clock* clock = nullptr;
+    EventPump* Pump = nullptr;
+    // What the count-in clicks sound through.
+    SoundContext* Sound = nullptr;
+    // The open dialog of the open-wave button.
+    DialogService* Dialogs = nullptr;
     // Folder of the analysis files; empty means the work folder.
     QString AnalysisFolder;
 };
@@ -63,8 +76,6 @@ public:
     void ShowWindow();
     // Runs after the window's own load steps.
     std::function<void()> onLoad;
-    // Plays the found notes at the end of an analysis; unset plays nothing.
-    std::function<void()> onPlayFoundNotes;
 
     // `FMeter.ViewWave`: draws the wave view anew.
     void ViewWave();
@@ -72,6 +83,39 @@ public:
     void ComboMeasClick();
     // `FMeter.CmTranslate.Click`: the analysis of the current wave.
     void CmTranslateClick();
+    // `FMeter.PlayNoteCmd.Click`: plays the found notes; returns when done.
+    void PlayNoteCmdClick();
+    // `FMeter.StopNoteCmd.Click`: asks the running playback to stop.
+    void StopNoteCmdClick();
+    // `FMeter.CmdReady.Click`: starts the count-in of three clicks.
+    void CmdReadyClick();
+    // `FMeter.TimerCounter.Timer`: the next click, or the start of the take.
+    void TimerCounterTick();
+    // `FMeter.Recording`: records from the microphone into "Tmp.Wav".
+    void Recording();
+    // `FMeter.Timer1.Timer`: ends the take, shows and analyses it.
+    void Timer1Tick();
+    // `FMeter.Command2.Click`: ends the take early, without analysis.
+    void Command2Click();
+    // A count-in or a recording runs.
+    bool TakeRunning() const;
+    // `FMeter.CMOpenWave.Click`: makes a chosen wave file the current wave.
+    void CMOpenWaveClick();
+    // The play and stop buttons of the wave player and the selection player.
+    void WavePlayClick();
+    void WaveStopClick();
+    void SelectionPlayClick();
+    void SelectionStopClick();
+    // The selection player's device, owned; null plays nothing.
+    std::unique_ptr<WavePlayer> MMCWaveDevice;
+    // The file name the open dialog returned last.
+    QString LastWaveFile;
+    // The recorder; null records on MMControl1, the shared wave device.
+    WavePlayer* Recorder = nullptr;
+    // The piano keys and the playback of the found notes.
+    FoundNotesPlayer FoundNotes;
+    // The lines the playback prints on the window's surface.
+    QStringList PrintedLines;
 
     // The values the controls hold, kept in step with them.
     TranscriptionSettings Settings;
@@ -158,6 +202,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BuildWorkArea();
@@ -177,6 +222,21 @@ private:
     void OptionOctaveClick(int index);
     void SampleTimeChange(int value);
     void PictureMouse(int action, double x);
+    void ConnectFoundNotes();
+    void ConnectTake();
+    void CountInClick();
+    WavePlayer* RecorderDevice() const { return Recorder ? Recorder : MMControl1; }
+    QString RecordingWavePath() const;
+    void SetRecLamp(bool red);
+    // Stops, saves and closes the recorder; makes the take analysable.
+    void SaveTake();
+    bool recording_ = false;
+    // The file the user chose for the current wave, when that is its copy.
+    QString openedSource_;
+    void ConnectWavePlayers();
+    // Gives the view the scale of the whole current wave, when it is not empty.
+    void ScaleViewToWave();
+    void BindFoundNotes();
 
     bool loaded_ = false;
     bool everLoaded_ = false;

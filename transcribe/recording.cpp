@@ -1,0 +1,46 @@
+#include "transcribe/recording.h"
+
+#include <QFile>
+
+#include "transcribe/wave_copy.h"
+#include "transcribe/wave_file.h"
+#include "score/score_document.h"
+
+namespace nuvelo {
+
+int CountInBeatMs(double shownTempo) {
+    const double tempo = shownTempo > 0 ? shownTempo : 60;
+    return RoundHalfEven(60000 / tempo);
+}
+
+bool MakeWaveAnalysable(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(64);
+    const qint64 length = file.size();
+    file.close();
+    if (InspectAnalysisWave(reinterpret_cast<const uchar*>(head.constData()), length).Usable) {
+        return true;
+    }
+    // Written beside the take first, so a failed conversion keeps the original.
+    const QString copy = path + QStringLiteral(".u8");
+    if (WriteAnalysisCopy(path, copy) != AnalysisCopyResult::Copied) {
+        QFile::remove(copy);
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(copy, path)) {
+        QFile::remove(copy);
+        return false;
+    }
+    return true;
+}
+
+bool EmptyFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+}  // namespace nuvelo
