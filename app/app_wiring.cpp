@@ -53,6 +53,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
     editing_ = std::make_unique<EditWiring>(app, render_, [this] { RenderScoreNow(); });
+    BindTranscriptionEditing(app, &editing_->Context(), &files_.Hooks);
     exit_.Later = [this](std::function<void()> call) { QTimer::singleShot(0, &connections_, std::move(call)); };
     BindCommands();
     ConnectImport();
@@ -63,6 +64,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
 AppWiring::~AppWiring() {
     // The window outlives this object; its controls must find nothing bound.
     app_.DisconnectPlayer();
+    BindTranscriptionEditing(app_, nullptr, nullptr);
     referencePicture_.reset();
     frame_.reset();
     app_.Commands = AppCommands{};
