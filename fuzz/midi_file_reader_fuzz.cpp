@@ -1,4 +1,4 @@
-// fuzz-sources: score/midi_file_reader.cpp
+// fuzz-sources: score/midi_file_reader.cpp platform/regular_file.cpp
 // Feeds arbitrary bytes to the MIDI file reader: the header, the track table,
 // the scan pass and the convert pass of every track. An input that does not
 // start with "MThd" is wrapped as the one track of a file whose division its
@@ -34,10 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray image =
         whole ? QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)) : WrapAsTrack(data, size);
 
-    nuvelo::MidiReaderState state;
+    // Every line is formatted, into the byte sink as midi_log writes it; the
+    // track dialog's QString sink only converts those same bytes, at the cost
+    // of an allocation a line.
+    // One state for the whole run, as the program keeps one from import to
+    // import: each input must start afresh from whatever the last one left.
+    static nuvelo::MidiReaderState state;
     size_t logged = 0;
     nuvelo::MidiImportLog log;
-    log.AddLine = [&logged](const QString& line) { logged += static_cast<size_t>(line.size()); };
+    log.AddBytes = [&logged](std::string_view line) { logged += line.size(); };
 
     const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
     if (!file.Ok())

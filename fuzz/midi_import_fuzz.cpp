@@ -1,4 +1,4 @@
-// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/score_file.cpp score/score_document.cpp score/legacy_text.cpp score/undo_file.cpp platform/cp1256.cpp platform/paths.cpp
+// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/score_file.cpp score/score_document.cpp score/legacy_text.cpp score/undo_file.cpp platform/cp1256.cpp platform/paths.cpp platform/regular_file.cpp
 // Converts every track of arbitrary MIDI bytes into a score and checks that
 // the written file loads back with the document's own line count and that
 // every note line keeps its one-digit columns. The first byte picks the
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     const QByteArray image = rest.startsWith("MThd") ? rest : WrapAsTrack(rest);
 
-    nuvelo::MidiReaderState state;
+    // One state for the whole run, as the program keeps one from import to
+    // import: each input must start afresh from whatever the last one left.
+    static nuvelo::MidiReaderState state;
     const nuvelo::MidiImportLog log;
     const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
     if (!file.Ok())

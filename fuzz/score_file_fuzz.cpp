@@ -1,4 +1,4 @@
-// fuzz-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp
+// fuzz-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp platform/regular_file.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

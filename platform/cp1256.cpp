@@ -34,10 +34,17 @@ int ByteOf(char32_t cp) {
     if (cp < 0x80) {
         return static_cast<int>(cp);
     }
-    for (int i = 0; i < 128; ++i) {
-        if (kHighHalf[i] == cp) {
-            return 0x80 + i;
+    // Every character of the upper half lies below U+2200: one table look-up
+    // instead of a search of the 128 entries for each character.
+    static const std::array<unsigned char, 0x2200> upperHalf = [] {
+        std::array<unsigned char, 0x2200> table{};
+        for (int i = 0; i < 128; ++i) {
+            table[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
         }
+        return table;
+    }();
+    if (cp < upperHalf.size() && upperHalf[cp] != 0) {
+        return upperHalf[cp];
     }
     if (cp == 0x06CC) {  // Farsi yeh, typed by every Persian layout
         return 0xED;

@@ -86,19 +86,27 @@ constexpr bool IsLeftToRight(unsigned char c) { return c <= 0x7F || (c >= 0x81 &
 constexpr unsigned char PersianZero = 0x80;
 constexpr unsigned char LamAlef = 0xF2;
 
-QByteArray OutputOf(unsigned char c, qsizetype position) {
+// What one code gives: one byte, or two for lam-alef. Held by value, as the
+// decoder asks for it once a character.
+struct Output {
+    char bytes[2];
+    int size;
+    bool StartsWithBlank() const { return bytes[0] == ' '; }
+};
+
+Output OutputOf(unsigned char c, qsizetype position) {
     if (c == PersianZero) {
         // Near the left edge it stood for a blank.
-        return QByteArray(1, position <= 2 ? ' ' : '0');
+        return {{position <= 2 ? ' ' : '0', 0}, 1};
     }
     if (c >= 0x81 && c <= 0x89) {
-        return QByteArray(1, static_cast<char>(c - 0x50));
+        return {{static_cast<char>(c - 0x50), 0}, 1};
     }
     if (c == LamAlef) {
-        return QByteArray("\xE1\xC7", 2);
+        return {{'\xE1', '\xC7'}, 2};
     }
     const unsigned char mapped = LegacyCharMap[c];
-    return QByteArray(1, static_cast<char>(mapped != 0 ? mapped : c));
+    return {{static_cast<char>(mapped != 0 ? mapped : c), 0}, 1};
 }
 
 void FlushRun(QByteArray& output, QByteArray& runBackwards) {
@@ -111,6 +119,7 @@ void FlushRun(QByteArray& output, QByteArray& runBackwards) {
 
 QByteArray DecodeLegacyPersianText(const QByteArray& text) {
     QByteArray output;
+    output.reserve(text.size() + text.size() / 4 + 4);
     // The pending left-to-right run, collected from its end; every
     // left-to-right code gives exactly one byte.
     QByteArray runBackwards;
@@ -127,9 +136,9 @@ QByteArray DecodeLegacyPersianText(const QByteArray& text) {
         if (ltr) {
             runPending = true;
         }
-        const QByteArray o = OutputOf(c, position);
+        const Output o = OutputOf(c, position);
         // The gap goes into the output itself, so it stands before a pending run.
-        if (wordGap && !o.startsWith(' ')) {
+        if (wordGap && !o.StartsWithBlank()) {
             output += ' ';
             wordGap = false;
         }
@@ -137,9 +146,9 @@ QByteArray DecodeLegacyPersianText(const QByteArray& text) {
             wordGap = true;
         }
         if (ltr) {
-            runBackwards += o;
+            runBackwards.append(o.bytes, o.size);
         } else {
-            output += o;
+            output.append(o.bytes, o.size);
         }
     }
     FlushRun(output, runBackwards);

@@ -1,9 +1,14 @@
 #include "score/midi_file_reader.h"
 
-#include <QFile>
+#include "platform/regular_file.h"
+
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <cmath>
 #include <limits>
 
@@ -40,9 +45,17 @@ void ResetImportState(MidiReaderState& state)
     state.MidiTrackNames.clear();
     state.MidiImportBpm = 120;
     state.MidiImportRhythm = "4/4";
-    state.TrackNoteLists.clear();
+    // Emptied but kept, with their memory: the next import reuses it.
+    for (MidiNoteList& list : state.TrackNoteLists) {
+        list.Records.clear();
+        list.Truncated = false;
+        list.NewestOpen.clear();
+        list.OpenBefore.clear();
+    }
     ResetTempoMap(state);
 }
+
+constexpr int MidiKeyCount = 128;
 
 MidiNoteList* NoteList(MidiReaderState& state, int track)
 {
@@ -51,22 +64,82 @@ MidiNoteList* NoteList(MidiReaderState& state, int track)
     return &state.TrackNoteLists[track];
 }
 
-QString DecodeText(const MidiImportLog& log, const QByteArray& bytes)
-{
-    return log.DecodeText ? log.DecodeText(bytes) : QString::fromLatin1(bytes);
-}
+// Builds the log lines of a walk in one reused buffer: numbers are written
+// straight into it and a line becomes a QString only for a sink that takes
+// one, so a long file logs without an allocation per event.
+class LineWriter {
+public:
+    explicit LineWriter(const MidiImportLog& log) : log_(log) { line_.reserve(128); }
 
-QString TempoText(qint32 micros)
-{
-    const double bpm = micros > 0 ? 60000000.0 / micros : 0.0;
-    return QStringLiteral("Meta SetTempo: ") + QString::number(micros) + QStringLiteral(" us/qn  (~") +
-           QLocale().toString(bpm, 'f', 3) + QStringLiteral(" BPM)");
-}
+    bool Wanted() const { return static_cast<bool>(log_.AddLine) || static_cast<bool>(log_.AddBytes); }
 
-QString OtherMetaText(int type, qint64 length)
-{
-    return QStringLiteral("Meta 0x") + HexByte(type) + QStringLiteral(" len=") + QString::number(length);
-}
+    // The start of an event line: its time and track.
+    LineWriter& Begin(const MidiReaderState& state, qint64 tick, int ticksPerQuarter, int track)
+    {
+        // Events often share a tick; its time is worked out once. The timing
+        // does not change during a walk.
+        if (tick != timeTick_ || ticksPerQuarter != timeQuarter_ || track != timeTrack_ || time_.empty()) {
+            time_.clear();
+            AppendMidiTime(time_, state, tick, ticksPerQuarter);
+            time_.append("  Tr");
+            char digits[16];
+            time_.append(digits, std::to_chars(std::begin(digits), std::end(digits), track).ptr);
+            time_.append("  ");
+            timeTick_ = tick;
+            timeQuarter_ = ticksPerQuarter;
+            timeTrack_ = track;
+        }
+        line_.assign(time_);
+        return *this;
+    }
+    LineWriter& Add(std::string_view text)
+    {
+        line_.append(text);
+        return *this;
+    }
+    LineWriter& Add(qint64 number)
+    {
+        char digits[24];
+        const auto done = std::to_chars(std::begin(digits), std::end(digits), number);
+        line_.append(digits, done.ptr);
+        return *this;
+    }
+    LineWriter& Add(int number) { return Add(static_cast<qint64>(number)); }
+    LineWriter& Hex(int value)
+    {
+        static const char Digits[] = "0123456789ABCDEF";
+        line_.push_back(Digits[(value >> 4) & 0x0F]);
+        line_.push_back(Digits[value & 0x0F]);
+        return *this;
+    }
+    // Emits the line; `text` (a text event's own bytes) ends it.
+    void End(QByteArrayView text = {})
+    {
+        if (log_.AddBytes) {
+            if (!text.isEmpty()) {
+                line_.append(text.data(), static_cast<size_t>(text.size()));
+            }
+            log_.AddBytes(line_);
+            if (!text.isEmpty())
+                line_.resize(line_.size() - static_cast<size_t>(text.size()));
+        }
+        if (log_.AddLine) {
+            // ASCII but for a tempo in the user's number format, which is UTF-8.
+            QString line = QString::fromUtf8(line_.data(), static_cast<qsizetype>(line_.size()));
+            if (!text.isEmpty())
+                line += log_.DecodeText ? log_.DecodeText(text.toByteArray()) : QString::fromLatin1(text);
+            log_.AddLine(line);
+        }
+    }
+
+private:
+    const MidiImportLog& log_;
+    std::string line_;
+    std::string time_;  // "1920t  2.000s  Tr2  " for timeTick_ and its track
+    qint64 timeTick_ = 0;
+    int timeQuarter_ = 0;
+    int timeTrack_ = 0;
+};
 
 // Walk of one track. Holds the position, the tick and the running status.
 class TrackWalk {
@@ -74,7 +147,8 @@ public:
     TrackWalk(const QByteArray& image, qint64 start, qint64 end, int q, MidiPass pass, MidiReaderState& state,
               const MidiImportLog& log, int track)
         : image_(image), end_(Limit(image, end)), pos_(std::clamp<qint64>(start, 0, end_)), q_(q),
-          convert_(pass == MidiPass::Convert), state_(state), log_(log), track_(track)
+          convert_(pass == MidiPass::Convert), state_(state), log_(log), track_(track), writer_(log),
+          logging_(convert_ && writer_.Wanted())
     {
     }
 
@@ -86,9 +160,39 @@ private:
     void FillRests(int channel, int velocity);
     // A meta event whose data (length bytes) starts at pos_; false at end of track.
     bool MetaEvent(int type, qint64 length);
-    void Log(const QString& text) { LogTrackText(state_, log_, tick_, q_, track_, text); }
+    // The byte readers of the walk: as ReadByte and ReadVarLen at pos_, which
+    // lies within the image, and inlined, as they run for every byte.
+    std::optional<int> Byte()
+    {
+        if (pos_ >= end_)
+            return std::nullopt;
+        return static_cast<quint8>(data_[pos_++]);
+    }
+    std::optional<qint32> VarLen()
+    {
+        qint64 at = pos_;
+        qint64 value = 0;
+        for (;;) {
+            if (at >= end_)
+                return std::nullopt;
+            const quint8 b = static_cast<quint8>(data_[at++]);
+            value = value << 7 | (b & 0x7F);
+            if (value > std::numeric_limits<qint32>::max())
+                return std::nullopt;
+            if ((b & 0x80) == 0)
+                break;
+        }
+        pos_ = at;
+        return static_cast<qint32>(value);
+    }
+
+    // An event line at `tick` (the current tick by default); finish it with End().
+    LineWriter& Line(qint64 tick) { return writer_.Begin(state_, tick, q_, track_); }
+    LineWriter& Line() { return Line(tick_); }
+    void LogChannel(qint64 tick, int kind, int channel, int data1, int data2);
 
     const QByteArray& image_;
+    const char* const data_ = image_.constData();
     const qint64 end_;
     qint64 pos_;
     const int q_;
@@ -99,6 +203,9 @@ private:
     qint64 tick_ = 0;
     int runningStatus_ = 0;
     qint64 lastNoteEnd_ = 0;
+    LineWriter writer_;
+    // The convert pass logs every event, when someone takes the lines.
+    const bool logging_;
 };
 
 MidiTrackWalkEnd TrackWalk::Stop(const char* reason, qint64 at)
@@ -116,7 +223,7 @@ MidiTrackWalkEnd TrackWalk::Run()
     static const char* const CutOff = "event cut off by the end of the track";
     while (pos_ < end_) {
         const qint64 deltaAt = pos_;
-        const auto delta = ReadVarLen(image_, pos_, end_);
+        const auto delta = VarLen();
         if (!delta)
             return Stop(QuantityEnds(image_, pos_, end_) ? "delta time beyond 32 bits"
                                                          : "delta time cut off by the end of the track",
@@ -126,7 +233,7 @@ MidiTrackWalkEnd TrackWalk::Run()
             break;
 
         const qint64 eventAt = pos_;
-        const int lead = *ReadByte(image_, pos_, end_);
+        const int lead = *Byte();
         int status = lead;
         int data1 = -1;
         if (lead < 0x80) {
@@ -147,12 +254,12 @@ MidiTrackWalkEnd TrackWalk::Run()
         case 0xB:
         case 0xE: {
             if (data1 < 0) {
-                const auto b = ReadByte(image_, pos_, end_);
+                const auto b = Byte();
                 if (!b)
                     return Stop(CutOff, eventAt);
                 data1 = *b;
             }
-            const auto data2 = ReadByte(image_, pos_, end_);
+            const auto data2 = Byte();
             if (!data2)
                 return Stop(CutOff, eventAt);
             if (convert_)
@@ -162,26 +269,25 @@ MidiTrackWalkEnd TrackWalk::Run()
         case 0xC:
         case 0xD:
             if (data1 < 0) {
-                const auto b = ReadByte(image_, pos_, end_);
+                const auto b = Byte();
                 if (!b)
                     return Stop(CutOff, eventAt);
                 data1 = *b;
             }
-            if (convert_)
-                LogChannelEvent(state_, log_, tick_, q_, track_, status >> 4, status & 0x0F, data1, 0);
+            if (logging_)
+                LogChannel(tick_, status >> 4, status & 0x0F, data1, 0);
             break;
         default:
             if (status == 0xF0 || status == 0xF7) {
-                const auto length = ReadVarLen(image_, pos_, end_);
+                const auto length = VarLen();
                 if (!length || !Fits(image_, pos_, end_, *length))
                     return Stop(CutOff, eventAt);
-                if (convert_)
-                    Log(QStringLiteral("SysEx ") + (status == 0xF0 ? QStringLiteral("F0") : QStringLiteral("F7")) +
-                        QStringLiteral(" len=") + QString::number(*length));
+                if (logging_)
+                    Line().Add(status == 0xF0 ? "SysEx F0 len=" : "SysEx F7 len=").Add(*length).End();
                 pos_ += *length;
             } else if (status == 0xFF) {
-                const auto type = ReadByte(image_, pos_, end_);
-                const auto length = type ? ReadVarLen(image_, pos_, end_) : std::nullopt;
+                const auto type = Byte();
+                const auto length = type ? VarLen() : std::nullopt;
                 if (!length || !Fits(image_, pos_, end_, *length))
                     return Stop(CutOff, eventAt);
                 const qint64 dataAt = pos_;
@@ -204,7 +310,8 @@ void TrackWalk::ChannelEvent(int status, int data1, int data2)
     const bool noteOn = kind == 0x9 && data2 > 0;
     if (noteOn)
         FillRests(channel, data2);
-    LogChannelEvent(state_, log_, tick_, q_, track_, kind, channel, data1, data2);
+    if (logging_)
+        LogChannel(tick_, kind, channel, data1, data2);
     if (noteOn) {
         NoteListStart(state_, track_, data1, tick_);
     } else if (kind == 0x8 || kind == 0x9) {
@@ -228,28 +335,64 @@ void TrackWalk::FillRests(int channel, int velocity)
             list->Truncated = true;
             break;
         }
-        LogChannelEvent(state_, log_, lastNoteEnd_, q_, track_, 0x9, channel, 0, velocity);
+        if (logging_)
+            LogChannel(lastNoteEnd_, 0x9, channel, 0, velocity);
         NoteListStart(state_, track_, 0, lastNoteEnd_);
-        LogChannelEvent(state_, log_, lastNoteEnd_ + length, q_, track_, 0x8, channel, 0, velocity);
+        if (logging_)
+            LogChannel(lastNoteEnd_ + length, 0x8, channel, 0, velocity);
         lastNoteEnd_ += length;
         NoteListEnd(state_, track_, 0, lastNoteEnd_);
     }
 }
 
+void TrackWalk::LogChannel(qint64 tick, int kind, int channel, int data1, int data2)
+{
+    LineWriter& line = Line(tick);
+    switch (kind) {
+    case 0x8:
+        line.Add("NoteOff  ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" vel=").Add(data2);
+        break;
+    case 0x9:
+        line.Add(data2 > 0 ? "NoteOn   ch=" : "NoteOff  ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" vel=").Add(data2);
+        break;
+    case 0xA:
+        line.Add("PolyAT   ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" press=").Add(data2);
+        break;
+    case 0xB:
+        line.Add("CC       ch=").Add(channel + 1).Add(" cc#=").Add(data1).Add(" val=").Add(data2);
+        break;
+    case 0xC:
+        line.Add("Program  ch=").Add(channel + 1).Add(" prog#=").Add(data1);
+        break;
+    case 0xD:
+        line.Add("ChPress  ch=").Add(channel + 1).Add(" press=").Add(data1);
+        break;
+    case 0xE:
+        line.Add("PitchBend ch=").Add(channel + 1).Add(" val=").Add((data2 % 128) * 128 + (data1 % 128) - 8192);
+        break;
+    default:
+        return;
+    }
+    line.End();
+}
+
 bool TrackWalk::MetaEvent(int type, qint64 length)
 {
     if (type >= 0x01 && type <= 0x07) {
-        const QByteArray text = ReadAnsiString(image_, pos_, length, end_);
+        const bool fits = length > 0 && Fits(image_, pos_, end_, length);
+        const QByteArrayView text = fits ? QByteArrayView(image_).sliced(pos_, length) : QByteArrayView();
         if (!convert_ && track_ >= 1 && track_ < static_cast<int>(state_.MidiTrackNames.size()))
-            state_.MidiTrackNames[track_] = "Tr" + QByteArray::number(track_) + " - " + text;
-        if (convert_)
-            Log(QStringLiteral("Meta ") + QLatin1String(TextEventLabels[type - 1]) + QStringLiteral(": ") +
-                DecodeText(log_, text));
+        {
+            QByteArray name = "Tr" + QByteArray::number(track_) + " - ";
+            state_.MidiTrackNames[track_] = name.append(text);
+        }
+        if (logging_)
+            Line().Add("Meta ").Add(TextEventLabels[type - 1]).Add(": ").End(text);
         return true;
     }
     if (type == 0x2F) {
-        if (convert_)
-            Log(QStringLiteral("Meta EndOfTrack"));
+        if (logging_)
+            Line().Add("Meta EndOfTrack").End();
         return false;
     }
 
@@ -264,8 +407,13 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
             const double bpm = std::nearbyint(60000000.0 / micros);
             state_.MidiImportBpm = static_cast<int>(std::min<double>(bpm, MidiImportBpmLimit));
         }
-        if (convert_)
-            Log(TempoText(micros));
+        if (logging_) {
+            const double bpm = micros > 0 ? 60000000.0 / micros : 0.0;
+            // The tempo follows the user's number format; the locale is asked
+            // only here, as set-tempo events are few.
+            const QByteArray shown = QLocale().toString(bpm, 'f', 3).toUtf8();
+            Line().Add("Meta SetTempo: ").Add(micros).Add(" us/qn  (~").Add(std::string_view(shown.constData(), static_cast<size_t>(shown.size()))).Add(" BPM)").End();
+        }
         return true;
     }
     if (type == 0x58 && length >= 4) {
@@ -276,27 +424,28 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
         // Past 2^6 the denominator is no meter a score can show; the event is
         // logged and the rhythm stays.
         const bool usable = exponent <= 6;
-        const QByteArray denominator =
-            usable ? QByteArray::number(1 << exponent) : "2^" + QByteArray::number(exponent);
         if (usable)
-            state_.MidiImportRhythm = QByteArray::number(numerator) + "/" + denominator;
-        if (convert_)
-            Log(QStringLiteral("Meta TimeSig: ") + QString::number(numerator) + QStringLiteral("/") +
-                QString::fromLatin1(denominator) + QStringLiteral("  (clks/beat=") + QString::number(clocks) +
-                QStringLiteral(", 32nds/24clks=") + QString::number(per24) + QStringLiteral(")"));
+            state_.MidiImportRhythm = QByteArray::number(numerator) + "/" + QByteArray::number(1 << exponent);
+        if (logging_) {
+            LineWriter& line = Line().Add("Meta TimeSig: ").Add(numerator).Add("/");
+            if (usable)
+                line.Add(1 << exponent);
+            else
+                line.Add("2^").Add(exponent);
+            line.Add("  (clks/beat=").Add(clocks).Add(", 32nds/24clks=").Add(per24).Add(")").End();
+        }
         return true;
     }
     if (type == 0x59 && length >= 2) {
         const int sharps = *ReadSignedByte(image_, at, end_);
         const int mode = *ReadByte(image_, at, end_);
-        if (convert_)
-            Log(QStringLiteral("Meta KeySig: ") + QString::number(sharps) + QStringLiteral("  ") +
-                (mode == 0 ? QStringLiteral("major") : QStringLiteral("minor")));
+        if (logging_)
+            Line().Add("Meta KeySig: ").Add(sharps).Add(mode == 0 ? "  major" : "  minor").End();
         return true;
     }
     // Any other type, and a tempo, meter or key event too short for its fields.
-    if (convert_)
-        Log(OtherMetaText(type, length));
+    if (logging_)
+        Line().Add("Meta 0x").Hex(type).Add(" len=").Add(length).End();
     return true;
 }
 
@@ -395,16 +544,11 @@ QString HexByte(int value)
 
 bool ReadFileBytes(const QString& path, QByteArray& image)
 {
-    image.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    image = file.readAll();
-    const bool ok = file.error() == QFileDevice::NoError && !image.isEmpty();
-    file.close();
-    if (!ok)
-        image.clear();
-    return ok;
+    // Only a regular file, and no bigger than a score file may be: a pipe
+    // would keep the import waiting and a device such as /dev/zero never ends.
+    RegularFileRead file = ReadRegularFile(path, MaxMidiFileBytes);
+    image = file.Ok() ? std::move(file.Bytes) : QByteArray();
+    return !image.isEmpty();
 }
 
 MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log)
@@ -489,7 +633,7 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
         pos += entry.Length;
     }
 
-    state.TrackNoteLists.assign(file.TrackCount + 1, MidiNoteList{});
+    state.TrackNoteLists.resize(static_cast<size_t>(file.TrackCount) + 1);
     state.MidiTrackNames.assign(file.TrackCount + 1, QByteArray());
 
     if (!state.MidiIsSmpte) {
@@ -526,7 +670,22 @@ void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
         list->Truncated = true;
         return;
     }
+    const int index = static_cast<int>(list->Records.size());
+    if (index == 0) {
+        // The list is capped, so it can take its full size at once instead of
+        // being copied a dozen times as it grows.
+        list->Records.reserve(MidiNoteListCapacity);
+        list->OpenBefore.reserve(MidiNoteListCapacity);
+    }
     list->Records.push_back(MidiNoteRecord{key, tick, 0});
+    if (key < 0 || key >= MidiKeyCount) {
+        list->OpenBefore.push_back(-1);
+        return;
+    }
+    if (list->NewestOpen.empty())
+        list->NewestOpen.assign(MidiKeyCount, -1);
+    list->OpenBefore.push_back(list->NewestOpen[key]);
+    list->NewestOpen[key] = index;
 }
 
 void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
@@ -534,12 +693,23 @@ void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
     MidiNoteList* list = NoteList(state, track);
     if (list == nullptr)
         return;
-    for (auto it = list->Records.rbegin(); it != list->Records.rend(); ++it) {
-        if (it->Key == key && it->LengthTicks == 0) {
-            it->LengthTicks = tick - it->StartTick;
-            return;
+    if (key < 0 || key >= MidiKeyCount) {
+        for (auto it = list->Records.rbegin(); it != list->Records.rend(); ++it) {
+            if (it->Key == key && it->LengthTicks == 0) {
+                it->LengthTicks = tick - it->StartTick;
+                return;
+            }
         }
+        return;
     }
+    if (list->NewestOpen.empty() || list->NewestOpen[key] < 0)
+        return;
+    const int index = list->NewestOpen[key];
+    MidiNoteRecord& record = list->Records[static_cast<size_t>(index)];
+    record.LengthTicks = tick - record.StartTick;
+    // A note that ends where it starts keeps length 0 and so stays open.
+    if (record.LengthTicks != 0)
+        list->NewestOpen[key] = list->OpenBefore[static_cast<size_t>(index)];
 }
 
 void ResetTempoMap(MidiReaderState& state)
@@ -595,69 +765,80 @@ double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksP
 
 QString FormatMidiTime(const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
 {
+    std::string text;
+    AppendMidiTime(text, state, tick, ticksPerQuarter);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+namespace {
+
+// Seconds with three decimals, whatever the locale, and a value exactly
+// halfway rounded away from zero ("0.3125" gives "0.313"), as the log has
+// always shown them. to_chars rounds the exact value correctly, so only an
+// exact half can come out otherwise; a double that ends in an exact half of a
+// thousandth is an odd number of sixteenths (1/2000 = 125/16 thousandths), and
+// four decimals write it exactly.
+void AppendSeconds(std::string& out, double seconds)
+{
+    char buffer[400];
+    const double sixteenths = seconds * 16.0;
+    const bool half = std::isfinite(sixteenths) && sixteenths == std::floor(sixteenths) &&
+                      std::fmod(sixteenths, 2.0) != 0.0;
+    const auto done = std::to_chars(std::begin(buffer), std::end(buffer), seconds, std::chars_format::fixed,
+                                    half ? 4 : 3);
+    if (done.ec != std::errc()) {
+        out.append(QByteArray::number(seconds, 'f', 3).toStdString());
+        return;
+    }
+    if (!half) {
+        out.append(buffer, done.ptr);
+        return;
+    }
+    // Drop the final 5 and carry one into the digits before it.
+    char* const last = done.ptr - 1;
+    char* const first = buffer[0] == '-' ? buffer + 1 : buffer;
+    char* at = last - 1;
+    while (at >= first && (*at == '.' || *at == '9')) {
+        if (*at == '9')
+            *at = '0';
+        --at;
+    }
+    if (at >= first) {
+        ++*at;
+        out.append(buffer, last);
+    } else {
+        // Every digit was a 9: one more digit in front.
+        out.append(buffer, first);
+        out.push_back('1');
+        out.append(first, last);
+    }
+}
+
+}  // namespace
+
+void AppendMidiTime(std::string& out, const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
+{
     double ms = 0;
     if (state.MidiIsSmpte && state.MidiUsPerTick > 0)
         ms = static_cast<double>(tick) * state.MidiUsPerTick / 1000.0;
     else if (!state.MidiIsSmpte && state.TempoTimeline && ticksPerQuarter > 0)
         ms = TicksToMilliseconds(state, tick, ticksPerQuarter);
-    return QString::number(tick) + QStringLiteral("t  ") + QString::number(ms / 1000.0, 'f', 3) +
-           QStringLiteral("s");
+    char buffer[64];
+    auto done = std::to_chars(std::begin(buffer), std::end(buffer), tick);
+    out.append(buffer, done.ptr);
+    out.append("t  ");
+    AppendSeconds(out, ms / 1000.0);
+    out.push_back('s');
 }
 
 void LogLine(const MidiImportLog& log, const QString& text)
 {
     if (log.AddLine)
         log.AddLine(text);
-}
-
-void LogTrackText(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
-                  int track, const QString& text)
-{
-    if (!log.AddLine)
-        return;
-    log.AddLine(FormatMidiTime(state, tick, ticksPerQuarter) + QStringLiteral("  Tr") + QString::number(track) +
-                QStringLiteral("  ") + text);
-}
-
-void LogChannelEvent(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
-                     int track, int kind, int channel, int data1, int data2)
-{
-    if (!log.AddLine)
-        return;
-    const QString ch = QString::number(channel + 1);
-    const QString k = QString::number(data1);
-    const QString v = QString::number(data2);
-    QString text;
-    switch (kind) {
-    case 0x8:
-        text = QStringLiteral("NoteOff  ch=") + ch + QStringLiteral(" key=") + k + QStringLiteral(" vel=") + v;
-        break;
-    case 0x9:
-        text = data2 > 0 ? QStringLiteral("NoteOn   ch=") + ch + QStringLiteral(" key=") + k +
-                               QStringLiteral(" vel=") + v
-                         : QStringLiteral("NoteOff  ch=") + ch + QStringLiteral(" key=") + k +
-                               QStringLiteral(" vel=0");
-        break;
-    case 0xA:
-        text = QStringLiteral("PolyAT   ch=") + ch + QStringLiteral(" key=") + k + QStringLiteral(" press=") + v;
-        break;
-    case 0xB:
-        text = QStringLiteral("CC       ch=") + ch + QStringLiteral(" cc#=") + k + QStringLiteral(" val=") + v;
-        break;
-    case 0xC:
-        text = QStringLiteral("Program  ch=") + ch + QStringLiteral(" prog#=") + k;
-        break;
-    case 0xD:
-        text = QStringLiteral("ChPress  ch=") + ch + QStringLiteral(" press=") + k;
-        break;
-    case 0xE:
-        text = QStringLiteral("PitchBend ch=") + ch + QStringLiteral(" val=") +
-               QString::number((data2 % 128) * 128 + (data1 % 128) - 8192);
-        break;
-    default:
-        return;
+    if (log.AddBytes) {
+        const QByteArray bytes = text.toUtf8();
+        log.AddBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
-    LogTrackText(state, log, tick, ticksPerQuarter, track, text);
 }
 
 }  // namespace nuvelo

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace nuvelo {
@@ -20,6 +22,10 @@ struct MidiImportLog {
     // Turns the Windows-1256 bytes of a text event into the text of its log line.
     // Unset, the bytes are taken as Latin-1, which keeps them one character each.
     std::function<QString(const QByteArray&)> DecodeText;
+    // The same lines as bytes, for a sink that writes them out as they are:
+    // a text event's own bytes end its line, and the rest is UTF-8. Cheaper than
+    // AddLine, which builds a QString per line.
+    std::function<void(std::string_view)> AddBytes;
 };
 
 enum class MidiPass { Scan, Convert };
@@ -43,6 +49,12 @@ inline constexpr int MidiNoteListCapacity = 2041;
 struct MidiNoteList {
     std::vector<MidiNoteRecord> Records;
     bool Truncated = false;
+    // For keys 0..127: the newest record of each key still open (length 0, -1
+    // for none), and per record the one of its key open before it. A note-off
+    // then finds its note at once instead of searching a full list. Kept by
+    // NoteListStart and NoteListEnd; empty until the first note.
+    std::vector<int> NewestOpen;
+    std::vector<int> OpenBefore;
 };
 
 struct TempoMapEntry {
@@ -61,7 +73,8 @@ struct TempoTimelineEntry {
 inline constexpr int MidiImportBpmLimit = 320;
 
 // What the reader keeps from one import to the next. Track numbers index the
-// per-track tables directly (entry 0 is unused).
+// per-track tables directly (entry 0 is unused). The note lists are emptied at
+// the start of every import but keep their memory for the next one.
 struct MidiReaderState {
     bool MidiIsSmpte = false;
     int MidiSmpteFps = 0;
@@ -114,7 +127,12 @@ QByteArray ReadAnsiString(const QByteArray& image, qint64 pos, qint64 count, qin
 // Two upper-case hex digits of the low 8 bits.
 QString HexByte(int value);
 
-// All bytes of a file; false when it cannot be opened or read, or is empty.
+// No MIDI file a score can come from is anywhere near this big; a bigger one is
+// refused rather than read whole into memory.
+inline constexpr qint64 MaxMidiFileBytes = 64 * 1024 * 1024;
+
+// All bytes of a file; false when it cannot be opened or read, is empty, is not
+// a regular file (a folder, a pipe, a device) or is bigger than MaxMidiFileBytes.
 bool ReadFileBytes(const QString& path, QByteArray& image);
 
 // First phase of the import: header, track table and (for a metrical file) the
@@ -144,12 +162,10 @@ void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter
 void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter);
 double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksPerQuarter);
 
+// "1920t  2.000s": the tick and its time in seconds.
 QString FormatMidiTime(const MidiReaderState& state, qint64 tick, int ticksPerQuarter);
+void AppendMidiTime(std::string& out, const MidiReaderState& state, qint64 tick, int ticksPerQuarter);
+// A line that belongs to no event (the header, errors, warnings).
 void LogLine(const MidiImportLog& log, const QString& text);
-void LogTrackText(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
-                  int track, const QString& text);
-// kind is the high four bits of the status (8..E), channel its low four bits.
-void LogChannelEvent(const MidiReaderState& state, const MidiImportLog& log, qint64 tick, int ticksPerQuarter,
-                     int track, int kind, int channel, int data1, int data2);
 
 }  // namespace nuvelo

@@ -149,13 +149,14 @@ QByteArray MidiNoteLine(const MidiNoteRecord& record, int octaveTranspose, int t
     const ScorePitch pitch = MidiNoteToScorePitch(record.Key);
     const int octave = std::clamp(pitch.Octave + octaveTranspose, 0, MaxScoreOctave);
     const int code = TicksToDurationCode(record.LengthTicks, ticksPerQuarter);
-    QByteArray line;
-    line += static_cast<char>('0' + pitch.Step);
-    line += static_cast<char>('0' + octave);
-    line += QByteArray::number(code).rightJustified(3, ' ');
-    line += pitch.Accidental;
-    line += "     ";
-    return line;
+    // Written in place: a long track makes two thousand of these.
+    char line[11] = {static_cast<char>('0' + pitch.Step), static_cast<char>('0' + octave), ' ', ' ', ' ',
+                     pitch.Accidental, ' ', ' ', ' ', ' ', ' '};
+    line[4] = static_cast<char>('0' + code % 10);
+    if (code >= 10) {
+        line[3] = static_cast<char>('0' + code / 10 % 10);
+    }
+    return QByteArray(line, sizeof line);
 }
 
 QString MidiScoreFileName(const QString& midiPath, int track) {
@@ -201,10 +202,13 @@ ConvertedTrack ConvertTrackToScore(const MidiReaderState& reader, int track, int
     const std::size_t total = records != nullptr ? records->size() : 0;
     const std::size_t count = std::min(total, room);
     converted.Truncated = total > room || TrackWasCut(reader, track);
+    converted.DocumentLines.reserve(converted.DocumentLines.size() + count);
+    converted.FileBytes.reserve(converted.FileBytes.size() + static_cast<qsizetype>(count) * 13);
     for (std::size_t i = 0; i < count; ++i) {
         const QByteArray line = MidiNoteLine((*records)[i], octaveTranspose, reader.MidiPpqn);
         converted.DocumentLines.push_back(line);
-        converted.FileBytes += line + "\r\n";
+        converted.FileBytes += line;
+        converted.FileBytes += "\r\n";
     }
     return converted;
 }

@@ -1,6 +1,5 @@
 #include "score/score_file.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "score/legacy_text.h"
 #include "platform/cp1256.h"
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 namespace {
@@ -104,25 +104,32 @@ private:
     qsizetype pos_ = 0;
 };
 
-// The loader keeps only lines a reader knows; exact letter case.
-bool IsAcceptedLine(const QByteArray& line) {
-    static const QByteArray durations[] = {" -1", "  1", "  2", "  3", "  4", "  6", "  8",
-                                           " 12", " 16", " 20", " 24", " 28", " 32", " 48"};
-    static const QByteArray fiveLetterKeys[] = {"VOL{1", "VOL{2", "REPB1", "REPB2", "REPS{", "REPS}",
-                                                "ALL8U", "ALL8D", "ALL8N", "TEMPO", "RHITM", "RHYTM"};
+// The loader keeps only lines a reader knows; exact letter case. Compared in
+// place: the loader asks this of every record.
+bool IsAcceptedLine(QByteArrayView line) {
+    static constexpr const char* durations[] = {" -1", "  1", "  2", "  3", "  4", "  6", "  8",
+                                                " 12", " 16", " 20", " 24", " 28", " 32", " 48"};
+    static constexpr const char* fiveLetterKeys[] = {"VOL{1", "VOL{2", "REPB1", "REPB2", "REPS{", "REPS}",
+                                                     "ALL8U", "ALL8D", "ALL8N", "TEMPO", "RHITM", "RHYTM"};
     if (Column(line, 1) == '0' || Column(line, 1) == 'L') {
         return true;
     }
-    const QByteArray duration = Columns(line, 3, 5);
-    if (std::find(std::begin(durations), std::end(durations), duration) != std::end(durations)) {
-        return true;
+    const char duration[3] = {Column(line, 3), Column(line, 4), Column(line, 5)};
+    for (const char* d : durations) {
+        if (duration[0] == d[0] && duration[1] == d[1] && duration[2] == d[2]) {
+            return true;
+        }
     }
     if (line.startsWith("ALL") || line.startsWith("REP{") || line.startsWith("REP}")) {
         return true;
     }
-    const QByteArray five = LineStart(line, 5);
-    if (std::find(std::begin(fiveLetterKeys), std::end(fiveLetterKeys), five) != std::end(fiveLetterKeys)) {
-        return true;
+    if (line.size() >= 5) {
+        const QByteArrayView five = line.first(5);
+        for (const char* key : fiveLetterKeys) {
+            if (five == QByteArrayView(key, 5)) {
+                return true;
+            }
+        }
     }
     return line.startsWith("RHYTHM") || line.startsWith("RHITHM");
 }
@@ -233,7 +240,9 @@ ScoreLoad ParseScoreFile(const QByteArray& bytes) {
 
     for (int i = FirstElementIndex; i <= count; ++i) {
         QByteArray& line = doc.ScoreLines[i];
-        line = PadLine(line, LoadedElementLength);
+        if (line.size() < LoadedElementLength) {
+            line.append(LoadedElementLength - line.size(), ' ');
+        }
         if (!KeepsColumn7(line)) {
             line[6] = ' ';
         }
@@ -251,14 +260,10 @@ ScoreLoad LoadScoreFile(const QString& path) {
     while (openPath.endsWith(' ')) {
         openPath.chop(1);
     }
-    QFile file(openPath);
-    QByteArray bytes;
-    bool readable = file.open(QIODevice::ReadOnly) && file.size() <= MaxScoreFileBytes;
-    if (readable) {
-        bytes = file.read(MaxScoreFileBytes + 1);
-        readable = file.error() == QFileDevice::NoError && bytes.size() <= MaxScoreFileBytes;
-    }
-    ScoreLoad load = readable ? ParseScoreFile(bytes) : Failure(ScoreLoadStatus::CantOpen);
+    // Only a regular file is read: a pipe or a device could keep the loader
+    // waiting or reading for ever.
+    const RegularFileRead file = ReadRegularFile(openPath, MaxScoreFileBytes);
+    ScoreLoad load = file.Ok() ? ParseScoreFile(file.Bytes) : Failure(ScoreLoadStatus::CantOpen);
     load.Message = FailureMessage(load.Status, path);
     if (load.Ok()) {
         load.Document.ScoreFileName = path;
@@ -304,10 +309,15 @@ QByteArray SerializeScore(const ScoreDocument& doc) {
     const int count = std::clamp(doc.ScoreLineCount, 0, ScoreLineCapacity);
     bytes.reserve(bytes.size() + count * (LineBufLength + 2));
     for (int i = 1; i <= count; ++i) {
-        QByteArray line = LineBuf(doc.ScoreLines[i]);
-        line.replace(Cr, ' ');
-        line.replace(Lf, ' ');
-        bytes += line;
+        const QByteArrayView line(doc.ScoreLines[i]);
+        const qsizetype start = bytes.size();
+        bytes.append(line.first(std::min<qsizetype>(line.size(), LineBufLength)));
+        for (qsizetype at = start; at < bytes.size(); ++at) {
+            if (IsLineEnd(bytes[at])) {
+                bytes[at] = ' ';
+            }
+        }
+        bytes.append(LineBufLength - (bytes.size() - start), ' ');
         bytes += "\r\n";
     }
     return bytes;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/smf_builder.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <map>
@@ -82,7 +84,7 @@ QByteArray EndOfTrack() { return Meta(0, 0x2F, {}); }
 struct ReaderRun {
     MidiReaderState state;
     std::vector<QString> lines;
-    MidiImportLog log{[this](const QString& line) { lines.push_back(line); }, {}};
+    MidiImportLog log{[this](const QString& line) { lines.push_back(line); }, {}, {}};
     MidiFile file;
 
     explicit ReaderRun(const QByteArray& image) { file = ScanMidiImage(image, state, log); }
@@ -368,7 +370,7 @@ TEST_F(MidiFileReaderTest, FilesThatEndTheImport)
     for (const QString& path : {empty, missing, dir.path()}) {
         MidiReaderState state;
         std::vector<QString> lines;
-        const MidiFile file = ScanMidiFile(path, state, {[&](const QString& l) { lines.push_back(l); }, {}});
+        const MidiFile file = ScanMidiFile(path, state, {[&](const QString& l) { lines.push_back(l); }, {}, {}});
         EXPECT_FALSE(file.Ok());
         EXPECT_EQ(lines, std::vector<QString>{QStringLiteral("[ERROR] Cannot read file: ") + path});
         EXPECT_EQ(file.Error, lines.back());
@@ -480,6 +482,11 @@ TEST_F(MidiFileReaderTest, NoteListsWithRests)
          {{60, 0, 240}}},
         {"a stray note-off moves the last note end", Ev(960, {0x80, 70, 0}) + Ev(0, {0x90, 60, 90}),
          {{60, 960, 0}}},
+        {"a note closed where it starts stays open for the next note-off",
+         Ev(0, {0x90, 60, 90}) + Ev(0, {60, 0}) + Ev(480, {0x80, 60, 0}), {{60, 0, 480}}},
+        {"the same key struck twice closes the newer first",
+         Ev(0, {0x90, 60, 90}) + Ev(100, {60, 91}) + Ev(100, {60, 0}) + Ev(100, {60, 0}),
+         {{60, 0, 300}, {0, 0, 100}, {60, 100, 100}}},
         {"other events between notes change nothing",
          Ev(0, {0x90, 60, 90}) + Ev(480, {60, 0}) + Ev(0, {0xB0, 7, 100}) + Ev(0, {0xE0, 0, 64}) +
              Ev(0, {0x90, 62, 90}),
@@ -492,6 +499,25 @@ TEST_F(MidiFileReaderTest, NoteListsWithRests)
         EXPECT_EQ(Records(run.state, 1), c.records);
         EXPECT_FALSE(run.state.TrackNoteLists[1].Truncated);
     }
+}
+
+TEST_F(MidiFileReaderTest, TimesRoundAnExactHalfAwayFromZero)
+{
+    MidiReaderState state;
+    state.TempoMap = {TempoMapEntry{0, 500000}};
+    BuildTempoTimeline(state, 480);
+    EXPECT_EQ(FormatMidiTime(state, 300, 480), "300t  0.313s");  // 312.5 ms
+    EXPECT_EQ(FormatMidiTime(state, 1, 480), "1t  0.001s");      // 1.04 ms
+    EXPECT_EQ(FormatMidiTime(state, 1920, 480), "1920t  2.000s");
+    BuildTempoTimeline(state, 2000);
+    EXPECT_EQ(FormatMidiTime(state, 39999, 2000), "39999t  10.000s");  // 9999.75 ms
+    EXPECT_EQ(FormatMidiTime(state, 39997, 2000), "39997t  9.999s");   // 9999.25 ms
+    BuildTempoTimeline(state, 1);
+    EXPECT_EQ(FormatMidiTime(state, 3, 1), "3t  1.500s");
+    BuildTempoTimeline(state, 8);
+    EXPECT_EQ(FormatMidiTime(state, 1, 8), "1t  0.063s");    // 62.5 ms
+    EXPECT_EQ(FormatMidiTime(state, 15, 8), "15t  0.938s");  // 937.5 ms
+    EXPECT_EQ(FormatMidiTime(state, 16015, 8), "16015t  1000.938s");
 }
 
 TEST_F(MidiFileReaderTest, RestRowsCarryTheNoteOnsChannelAndVelocity)
@@ -637,8 +663,15 @@ std::optional<PeerEvent> FromOurLine(const QString& line)
         {"^ChPress  ch=(\\d+) press=(\\d+)$", "chpress"},
         {"^PitchBend ch=(\\d+) val=(-?\\d+)$", "bend"},
     };
-    for (const Pattern& p : patterns) {
-        const auto e = QRegularExpression(QString::fromLatin1(p.regex)).match(text);
+    static const std::vector<QRegularExpression> compiled = [] {
+        std::vector<QRegularExpression> out;
+        for (const Pattern& p : patterns)
+            out.emplace_back(QString::fromLatin1(p.regex));
+        return out;
+    }();
+    for (size_t i = 0; i < std::size(patterns); ++i) {
+        const Pattern& p = patterns[i];
+        const auto e = compiled[i].match(text);
         if (!e.hasMatch())
             continue;
         QString out = where + p.kind + " " + QString::number(e.captured(1).toInt() - 1);
@@ -741,7 +774,7 @@ protected:
 
     // midicsv's rows for a file. Past the end of a cut file it reads whatever
     // lies in memory, so its output is capped and its exit status ignored.
-    std::vector<PeerEvent> Theirs(const QByteArray& image, QString* header = nullptr)
+    std::vector<PeerEvent> Theirs(const QByteArray& image, QString* header = nullptr, qsizetype cap = 1 << 20)
     {
         const QString path = dir_.filePath(QStringLiteral("peer.mid"));
         QFile file(path);
@@ -757,7 +790,7 @@ protected:
             process.start(midicsv_, {path});
         EXPECT_TRUE(process.waitForStarted(10000));
         QByteArray out;
-        constexpr qsizetype Cap = 1 << 20;
+        const qsizetype Cap = cap;
         QElapsedTimer clock;
         clock.start();
         while (out.size() < Cap && process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
@@ -852,6 +885,19 @@ TEST_F(MidicsvPeer, WellFormedFilesAgree)
         EXPECT_EQ(ourHeader, theirHeader);
         EXPECT_GT(ours.size(), 15u);
     }
+}
+
+TEST_F(MidicsvPeer, ALargeRecordingAgreesEventForEvent)
+{
+    const QByteArray image = test::smf::PerformanceFile(7500, 3);
+    QString ourHeader, theirHeader;
+    const auto ours = Ours(image, &ourHeader);
+    const auto theirs = Theirs(image, &theirHeader, 64 << 20);
+    EXPECT_EQ(ourHeader, theirHeader);
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_GT(ours.size(), 60000u);
+    for (size_t i = 0; i < ours.size(); ++i)
+        ASSERT_EQ(ours[i], theirs[i]) << "event " << i;
 }
 
 TEST_F(MidicsvPeer, CutCopiesAgreeAsFarAsTheyGo)

@@ -17,6 +17,7 @@
 #include "score/undo_file.h"
 #include "score/edit_state.h"
 #include "support/smf_builder.h"
+#include "support/special_files.h"
 #include "support/test_env.h"
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -382,6 +383,31 @@ TEST_F(MidiImportTest, EndingEarlyChangesNothing) {
             }
         }
         EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(dialogs.PendingAnswers(), 0u);
+    }
+}
+
+TEST_F(MidiImportTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const QString folder = TempPath("Tunes");
+    for (const test::SpecialFile& special : test::MakeSpecialFiles(folder, MelodyFile(), MaxMidiFileBytes)) {
+        SCOPED_TRACE(special.name);
+        const std::size_t shownBefore = dialogs.History().size();
+        dialogs.QueueOpenFile(special.path);
+        dialogs.QueueMessage(MsgResult::Ok);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+        const ScoreDocument docBefore = doc;
+        chosenTrack = 2;
+        calls.clear();
+
+        EXPECT_EQ(RunMidiImport(Context()), MidiImportOutcome::Failed);
+
+        EXPECT_TRUE(doc == docBefore);
+        EXPECT_EQ(undo.UndoPos(), 0);
+        EXPECT_TRUE(chooserCalls.empty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), filesBefore);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "ScoreReplaced"), 0);
+        ASSERT_EQ(dialogs.History().size(), shownBefore + 2);
+        EXPECT_EQ(dialogs.History().back().text, "[ERROR] Cannot read file: " + special.path);
         EXPECT_EQ(dialogs.PendingAnswers(), 0u);
     }
 }

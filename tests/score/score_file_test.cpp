@@ -8,6 +8,7 @@
 
 #include "score/score_file.h"
 #include "platform/cp1256.h"
+#include "support/special_files.h"
 #include "support/test_env.h"
 
 using namespace nuvelo;
@@ -400,6 +401,27 @@ TEST_F(ScoreFileIoTest, FailedLoadLeavesTheCurrentDocument) {
     }
     EXPECT_FALSE(load.Ok());
     EXPECT_EQ(current, before);
+}
+
+TEST_F(ScoreFileIoTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    ScoreDocument current;
+    current.ScoreLines[4] = "13  8";
+    current.ScoreLineCount = 4;
+    current.ScoreFileName = "/old/song.zel";
+    current.Description = "old";
+    const ScoreDocument before = current;
+
+    for (const test::SpecialFile& special :
+         test::MakeSpecialFiles(TempPath(""), kSignature + "\"t\"\r\n", MaxScoreFileBytes)) {
+        SCOPED_TRACE(special.name);
+        ScoreLoad load = LoadScoreFile(special.path);
+        EXPECT_EQ(load.Status, ScoreLoadStatus::CantOpen);
+        EXPECT_EQ(load.Message, "Can't open File\n" + special.path);
+        if (load.Ok()) {
+            current = std::move(load.Document);
+        }
+        EXPECT_EQ(current, before);
+    }
 }
 
 TEST_F(ScoreFileIoTest, SaveWritesAndMarksTheScoreSaved) {

@@ -62,3 +62,42 @@ inline QByteArray File(int format, int division, const std::vector<QByteArray>& 
 }
 
 }  // namespace nuvelo::test::smf
+
+namespace nuvelo::test::smf {
+
+// A performance-sized file: a conductor track with tempo, meter and key, then
+// `tracks` - 1 played tracks sharing `notes` notes between them. Each note
+// comes with a controller, a swell of pitch bends written with running status
+// and now and then a lyric, as a played recording has, so that every kind of
+// event the reader logs is walked many times.
+inline QByteArray PerformanceFile(int notes = 7500, int tracks = 3) {
+    std::vector<QByteArray> chunks;
+    QByteArray conductor = TrackName("Conductor") + SetTempo(500000) + TimeSignature(4, 2) +
+                           Meta(0, 0x59, Bytes({0xFE, 0}));
+    conductor += Meta(1920, 0x51, Bytes({0x07, 0xA1, 0x20}));
+    chunks.push_back(conductor);
+    const int played = tracks > 1 ? tracks - 1 : 1;
+    for (int t = 0; t < played; ++t) {
+        const int channel = t % 16;
+        QByteArray data = TrackName("Voice " + QByteArray::number(t + 1));
+        data += VarLen(0) + Bytes({0xC0 | channel, 40 + t});
+        const int count = notes / played + (t < notes % played ? 1 : 0);
+        for (int n = 0; n < count; ++n) {
+            const int key = 48 + (n * 7 + t * 5) % 36;
+            data += VarLen(n % 4 == 0 ? 0 : 60) + Bytes({0xB0 | channel, 11, 64 + n % 64});
+            data += VarLen(0) + Bytes({0x90 | channel, key, 70 + n % 50});
+            data += VarLen(10) + Bytes({0xE0 | channel, n % 128, 64});
+            for (int b = 1; b < 6; ++b) {
+                data += VarLen(20) + Bytes({(n + b) % 128, 64 + b});
+            }
+            if (n % 8 == 0) {
+                data += Meta(0, 0x05, "la-" + QByteArray::number(n));
+            }
+            data += VarLen(130) + Bytes({0x80 | channel, key, 64});
+        }
+        chunks.push_back(data);
+    }
+    return File(1, 480, chunks);
+}
+
+}  // namespace nuvelo::test::smf

@@ -20,11 +20,14 @@ int main(int argc, char** argv)
         return 2;
     }
     QLocale::setDefault(QLocale::c());
+    // A large buffer: a long file logs tens of thousands of lines. Static and
+    // without a destructor, as stdout is flushed after main returns.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 
     nuvelo::MidiImportLog log;
-    log.AddLine = [](const QString& line) {
-        const QByteArray bytes = line.toLatin1();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    log.AddBytes = [](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     };
 
