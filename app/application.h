@@ -22,7 +22,9 @@
 
 namespace nuvelo {
 
+class Clipboard;
 class FMeter;
+struct ClipboardKeyContext;
 class FontRegistry;
 struct PlayerContext;
 struct RenderContext;
@@ -116,6 +118,14 @@ public:
     FMeter& FMeterWindow() { return *fmeter_; }
     OpenDFile& OpenDFileWindow() { return *openDFile_; }
 
+    // The clipboard the copy and paste keys use: the platform's, or one kept
+    // in the program when the platform has none.
+    Clipboard& SystemClipboard() { return *clipboard_; }
+    // What Ctrl+Z, Ctrl+Y, Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V act on (the
+    // functions of edit/clipboard_keys.h): this program's score, marks,
+    // palette overlays, labels, undo file and clipboard.
+    ClipboardKeyContext& ClipboardKeys() { return *clipboardKeys_; }
+
     // A new wave player from the platform.
     std::unique_ptr<WavePlayer> MakeWavePlayer() const { return makeWavePlayer_(); }
 
@@ -131,9 +141,12 @@ public:
 
 private:
     void BindSoundControls();
+    // Dragging the speed knob Image2 sets the speed it stands at.
+    void BindSpeedKnob();
     void BindSplashAndClock();
     void BindCommands();
     void BindTransport();
+    void BindClipboardKeys(Clipboard* platformClipboard);
 
     std::function<std::unique_ptr<WavePlayer>()> makeWavePlayer_;
     FontTextMetrics metrics_;
@@ -143,6 +156,9 @@ private:
     std::unique_ptr<WindowPlaybackView> playbackView_;
     std::unique_ptr<PlayerContext> player_;
     std::unique_ptr<TransportContext> transport_;
+    std::unique_ptr<Clipboard> ownClipboard_;
+    Clipboard* clipboard_ = nullptr;
+    std::unique_ptr<ClipboardKeyContext> clipboardKeys_;
 };
 
 }  // namespace nuvelo

@@ -1,5 +1,6 @@
 #include "app/real_platform.h"
 
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs_qt.h"
 #include "platform/event_pump.h"
@@ -23,7 +24,7 @@ public:
 
     AppServices Services() override {
         AppServices services;
-        services.platform = Platform{midi_.get(), recording_.get(), &dialogs_, &clock_, &pump_};
+        services.platform = Platform{midi_.get(), recording_.get(), &dialogs_, &clock_, &pump_, &clipboard_};
         services.MakeWavePlayer = [] { return CreateQtWavePlayer(); };
         services.Fonts = &fonts_;
         return services;
@@ -36,6 +37,7 @@ private:
     QtEventPump pump_;
     QtDialogs dialogs_;
     QtFontRegistry fonts_;
+    QtClipboard clipboard_;
     std::unique_ptr<WavePlayer> recording_;
     std::unique_ptr<MidiOutPort> midi_;  // stamps its messages with clock_
 };

@@ -14,12 +14,21 @@ struct PaletteState {
     static constexpr int PreviewOnOverlay = 58;
     static constexpr int PreviewOffOverlay = 59;
     static constexpr int HelpOverlay = 60;
+    // Cut and copy are available (a rectangle selection was made).
+    static constexpr int CutOverlay = 68;
+    static constexpr int CopyOverlay = 69;
+    // This window has marked a selection of its own for its next paste; while
+    // shown, a paste never comes from the paste file.
+    static constexpr int PasteOverlay = 70;
     static constexpr int UndoOverlay = 71;
     static constexpr int RedoOverlay = 72;
 
     // The palette plays the pen step's note sample while not 0 (-1 on).
     int SoundPreviewOn = 0;
+    // A copy of the selection waits for its paste; a paste keeps it, so the
+    // same selection can be pasted again.
     bool CopyPending = false;
+    // The selection is marked to be moved by the next paste.
     bool CutPending = false;
     // The pen line is shown as its raw text.
     bool ShowRawLine = false;

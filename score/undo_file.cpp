@@ -73,7 +73,7 @@ bool UndoFile::LoadSnapshot(qint64 k, ScoreDocument& doc) {
         return false;
     }
     const int count = RoundHalfEven(ReadLenientNumber(countRecord));
-    if (count < 0 || count > ScoreLineCapacity) {
+    if (count < FirstElementIndex || count > ScoreLineCapacity) {
         return false;
     }
     const QByteArray records = file_.read(qint64(count) * UndoRecordLen);

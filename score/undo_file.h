@@ -12,6 +12,8 @@ class DialogService;
 inline constexpr int UndoRecordLen = 32;
 inline constexpr char UndoFileName[] = "tmp.ctz";
 inline constexpr char CantWriteUndoFileText[] = "Can't write Undo File";
+// Shown when an undo or redo step finds its snapshot unreadable or damaged.
+inline constexpr char CantReadUndoFileText[] = "Can't read Undo File";
 
 // The undo history on disk: "tmp.ctz" in the work folder, fixed records of 32
 // bytes without separators. Snapshot k is the block of 2049 records starting at
@@ -49,12 +51,17 @@ public:
     // Reads snapshot k into the document: ScoreLineCount and lines
     // 1..count, each 32 bytes with its trailing blanks. PenLine and the lines
     // above the count are not touched. False (and no change) when the snapshot
-    // cannot be read or holds an impossible count.
+    // cannot be read or holds an impossible count (below the first element
+    // line or above the capacity).
     bool LoadSnapshot(qint64 k, ScoreDocument& doc);
 
-    // One step back or forward through the snapshots; false when there is none.
+    // One step back or forward through the snapshots; false when there is none
+    // or it cannot be read (then nothing changes, UndoPos included).
     bool Undo(ScoreDocument& doc);
     bool Redo(ScoreDocument& doc);
+    // Whether there is a snapshot to step to (readable or not).
+    bool CanUndo() const { return undoPos_ > 0; }
+    bool CanRedo() const { return undoPos_ < redoLimit_; }
 
     // At exit: closes the file and leaves it empty on disk.
     bool EmptyAtExit();
