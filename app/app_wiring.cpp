@@ -54,6 +54,7 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
     editing_ = std::make_unique<EditWiring>(app, render_, [this] { RenderScoreNow(); });
+    BindTranscriptionEditing(app, &editing_->Context(), &files_.Hooks);
     BindCommands();
     ConnectImport();
     ConnectWindowFrame();
@@ -65,6 +66,7 @@ AppWiring::~AppWiring() {
     // The window outlives this object; its controls must find nothing bound.
     keys_.reset();
     app_.DisconnectPlayer();
+    BindTranscriptionEditing(app_, nullptr, nullptr);
     referencePicture_.reset();
     frame_.reset();
     app_.Commands = AppCommands{};

@@ -1,6 +1,7 @@
 #include "app/fmeter_load.h"
 
 #include "app/application.h"
+#include "app/file_commands.h"
 #include "forms/fmeter.h"
 #include "platform/wave_player.h"
 
@@ -22,5 +23,13 @@ void BindTranscriptionWindow(Application& app) {
 }
 
 void ShowTranscriptionWindow(Application& app) { app.FMeterWindow().ShowWindow(); }
+
+void BindTranscriptionEditing(Application& app, EditContext* editing, FileCommandHooks* hooks) {
+    FMeter& meter = app.FMeterWindow();
+    meter.Services.Editing = editing;
+    if (hooks) {
+        hooks->ShowKeySignatureInScaleGrid = [&meter](int source) { meter.ShowKeySignatureInScaleGrid(source); };
+    }
+}
 
 }  // namespace nuvelo

@@ -31,6 +31,8 @@
 #include "platform/wave_player.h"
 #include "playback/play_note.h"
 #include "playback/sound_note.h"
+#include "transcribe/found_notes_midi.h"
+#include "transcribe/insert_found_notes.h"
 #include "transcribe/note_finder.h"
 #include "transcribe/recording.h"
 #include "transcribe/wave_copy.h"
@@ -119,6 +121,7 @@ FMeter::FMeter(QWidget* parent)
     BuildReservedPanel();
     ResetControls();
     Connect();
+    ConnectInsertion();
 }
 
 FMeter::~FMeter() = default;
@@ -343,9 +346,8 @@ void FMeter::ResetControls() {
     Quietly(ErrorNote, [&](QScrollBar* b) { b->setValue(NoteFinderTrace{}.ErrorNote); });
     ErrorTxt->setText(QStringLiteral("ErrorTxt"));
     FrameDastgah->hide();
-    for (int i = 0; i < 35; ++i) {
-        Dastgah[static_cast<std::size_t>(i)]->setCheckState(i == 1 ? Qt::PartiallyChecked : Qt::Unchecked);
-    }
+    Grid = KeyGrid{};
+    ShowKeyGrid();
     CmTranslate->setEnabled(true);
     PlayNoteCmd->setEnabled(true);
 }
@@ -951,6 +953,60 @@ void FMeter::CMOpenWaveClick() {
     }
     ScaleViewToWave();
     ViewWave();
+}
+
+void FMeter::ConnectInsertion() {
+    connect(InsertImage, &ToggleImage::clicked, this, [this] { InsertImageClick(); });
+    connect(MidiCMD, &QPushButton::clicked, this, [this] { MidiCMDClick(); });
+    // "Midi Code", "Wave Code" and "Scale" do nothing.
+}
+
+void FMeter::ShowKeyGrid() {
+    for (int i = 0; i < KeyGridBoxCount; ++i) {
+        const KeyBox state = Grid.Boxes[static_cast<std::size_t>(i)];
+        Dastgah[static_cast<std::size_t>(i)]->setCheckState(state == KeyBox::On       ? Qt::Checked
+                                                            : state == KeyBox::Grayed ? Qt::PartiallyChecked
+                                                                                      : Qt::Unchecked);
+    }
+}
+
+void FMeter::ShowKeySignatureInScaleGrid(int source) {
+    // The grid belongs to the window: a closed window is loaded, unseen.
+    EnsureLoaded();
+    if (Services.Document) {
+        nuvelo::ShowKeySignatureInScaleGrid(Grid, Services.Document->ScoreLines, source);
+    }
+    ShowKeyGrid();
+}
+
+void FMeter::InsertImageClick() {
+    if (!Services.Editing || State.Analysing) {
+        return;
+    }
+    InsertFoundNotesRequest request;
+    FoundNotesOptions& o = request.Options;
+    o.BitRate = State.BitRate;
+    o.ShownTempo = ShownTempo();
+    o.VSMinDur = Settings.VSMinDur;
+    o.OctIns = Settings.OctIns;
+    o.ChExactNote = Settings.ChExactNote;
+    o.ChSilent = Settings.ChSilent;
+    o.SilentInd = State.SilentInd;
+    request.HSTempo = Settings.HSTempo;
+    request.ChTempoToSheet = Settings.ChTempoToSheet;
+    request.Unquantised = Settings.OptQuan == UnquantisedOption;
+    request.Folder = Services.AnalysisFolder;
+    InsertFoundNotes(*Services.Editing, Grid, request);
+    ShowKeyGrid();
+}
+
+void FMeter::MidiCMDClick() {
+    const auto file = [](const QString& folder, const QString& name) {
+        return folder.isEmpty() ? WorkFile(name) : QDir(folder).filePath(name);
+    };
+    WriteFoundNotesMidi(file(Services.AnalysisFolder, QString::fromLatin1(SegmentFileName)),
+                        file(Services.MidiFolder, QString::fromLatin1(FoundNotesMidiFileName)), State.BitRate,
+                        ShownTempo());
 }
 
 }  // namespace nuvelo

@@ -6,6 +6,7 @@
 
 #include "forms/controls.h"
 #include "transcribe/found_notes_player.h"
+#include "transcribe/key_grid.h"
 #include "transcribe/transcription_settings.h"
 #include "transcribe/wave_view.h"
 
@@ -31,6 +32,7 @@ class DialogService;
 struct PlaybackState;
 struct ScoreDocument;
 struct EditState;
+struct EditContext;
 
 // What the window works on besides itself; none is owned. Left null, the
 // window still works on its own controls (the tempo is then its own).
@@ -48,6 +50,10 @@ struct FMeterServices {
     DialogService* Dialogs = nullptr;
     // Folder of the analysis files; empty means the work folder.
     QString AnalysisFolder;
+    // The editing operations on the score, for the insertion of found notes.
+    EditContext* Editing = nullptr;
+    // Folder of the MIDI file of the found notes; empty means the work folder.
+    QString MidiFolder;
 };
 
 // The audio-to-notation window "Recording Voice": modeless, fixed in size. A
@@ -116,6 +122,13 @@ public:
     FoundNotesPlayer FoundNotes;
     // The lines the playback prints on the window's surface.
     QStringList PrintedLines;
+    // Sets the key grid from the key-signature line (source 1) or the
+    // key-change line `source`; loads the window, hidden, when it is closed.
+    void ShowKeySignatureInScaleGrid(int source);
+    // `FMeter.InsertImage.Click`: "Insert to Note Sheet".
+    void InsertImageClick();
+    // `FMeter.MidiCMD.Click`: "Craete Midi", the found notes as "TestMid.Mid".
+    void MidiCMDClick();
 
     // The values the controls hold, kept in step with them.
     TranscriptionSettings Settings;
@@ -124,6 +137,8 @@ public:
     WaveSelectionDrag Drag;
     int OctaveOption = 3;
     int LastNote = 0;
+    // The key grid `Dastgah`: plain state; the boxes below only show it.
+    KeyGrid Grid;
 
     // --- Work area: FrameInsNote ---
     QWidget* FrameInsNote = nullptr;
@@ -193,7 +208,8 @@ public:
     QLineEdit* ErrorTxt = nullptr;
     QGroupBox* FrameDastgah = nullptr;
     // Box 5 × (step − 1) + j for j = 0 flat, 1 koron, 2 natural, 3 sori, 4 sharp;
-    // hidden. Each holds a plain number in its colour property (ForeColorNumber).
+    // hidden, showing Grid. Each holds a plain number in its colour property
+    // (ForeColorNumber).
     std::array<QCheckBox*, 35> Dastgah{};
 
     // The window's wave player, which also plays the score's recording along.
@@ -237,6 +253,9 @@ private:
     // Gives the view the scale of the whole current wave, when it is not empty.
     void ScaleViewToWave();
     void BindFoundNotes();
+    void ConnectInsertion();
+    // The boxes Dastgah show Grid.
+    void ShowKeyGrid();
 
     bool loaded_ = false;
     bool everLoaded_ = false;
