@@ -1,9 +1,13 @@
 #include "app/edit_wiring.h"
 
+#include <QPlainTextEdit>
+
 #include "app/application.h"
 #include "edit/cursor_refresh.h"
+#include "edit/play_range.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
+#include "forms/score_picture_widget.h"
 #include "render/render_context.h"
 
 namespace nuvelo {
@@ -30,6 +34,7 @@ EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()
       ctx_{app.Document, app.Edit,  app.Palette, rc.State, rc.Labels, rc.Chrome, app.Playback, app.Host,
            app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle} {
     ConnectPalette();
+    ConnectMeasureLabels();
 }
 
 void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
@@ -58,6 +63,35 @@ void EditWiring::ConnectPalette() {
             FocusPicture(ctx_);
         });
     }
+}
+
+void EditWiring::ConnectMeasureLabels() {
+    ScorePictureWidget* pic = app_.Form().Pic;
+    auto others = std::move(pic->onLabelMouse);
+    pic->onLabelMouse = [this, others](LabelKind kind, int index, const PictureMouse& mouse) {
+        if (kind != LabelKind::Measure) {
+            if (others) {
+                others(kind, index, mouse);
+            }
+            return;
+        }
+        switch (mouse.action) {
+            case MouseAction::Down:
+                MeasLabelMouseDown(ctx_, index, mouse.button, mouse.shift);
+                break;
+            case MouseAction::DblClick:
+                MeasLabelDblClick(ctx_, index);
+                break;
+            case MouseAction::Move:
+                if (ctx_.Palette.HelpMode) {
+                    app_.Form().HpLb->setPlainText(MeasLabelHelpText());
+                }
+                break;
+            case MouseAction::Up:
+            case MouseAction::Click:
+                break;
+        }
+    };
 }
 
 }  // namespace nuvelo

@@ -36,6 +36,9 @@ public:
 
 private:
     void ConnectPalette();
+    // The measure labels set the play range; other labels go on to whoever
+    // handled them before.
+    void ConnectMeasureLabels();
 
     Application& app_;
     Form1EditWindow window_;
