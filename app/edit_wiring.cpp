@@ -1,13 +1,16 @@
 #include "app/edit_wiring.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include "app/application.h"
 #include "edit/cursor_refresh.h"
 #include "edit/play_range.h"
+#include "edit/selection_rect.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
+#include "forms/twips_geometry.h"
 #include "render/render_context.h"
 
 namespace nuvelo {
@@ -35,6 +38,7 @@ EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()
            app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle} {
     ConnectPalette();
     ConnectMeasureLabels();
+    ConnectPictureMouse();
 }
 
 void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
@@ -90,6 +94,47 @@ void EditWiring::ConnectMeasureLabels() {
             case MouseAction::Up:
             case MouseAction::Click:
                 break;
+        }
+    };
+}
+
+void EditWiring::ConnectPictureMouse() {
+    ScorePictureWidget* pic = app_.Form().Pic;
+    auto others = std::move(pic->onPictureMouse);
+    pic->onPictureMouse = [this, pic, others](const PictureMouse& mouse) {
+        Form1& f = app_.Form();
+        switch (mouse.action) {
+            case MouseAction::Down:
+                StartSelectionRect(pic->SelSh, mouse.x, mouse.y);
+                if (f.RecentList->isVisible()) {
+                    f.RecentList->hide();
+                }
+                pic->update();
+                break;
+            case MouseAction::Move:
+                SetTwipsLeft(f.EditorFrame, 1.0);
+                SetTwipsLeft(f.HpLb, TwipsLeft(f.Pic) + TwipsWidth(f.Pic) / 2 - TwipsWidth(f.HpLb) / 2);
+                if (ctx_.Palette.HelpMode) {
+                    f.HpLb->show();
+                    f.HpLb->setPlainText(QString());
+                }
+                if (pic->SelSh.Visible) {
+                    StretchSelectionRect(pic->SelSh, ctx_.Palette.HelpMode, mouse.x, mouse.y);
+                    pic->update();
+                }
+                break;
+            case MouseAction::Up:
+                if (ReleaseSelectionRect(ctx_, pic->SelSh, mouse.shift)) {
+                    window_.ShowOverlays(app_.Palette);
+                }
+                pic->update();
+                break;
+            case MouseAction::Click:
+            case MouseAction::DblClick:
+                break;
+        }
+        if (others) {
+            others(mouse);
         }
     };
 }
