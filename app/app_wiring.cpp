@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -26,6 +25,7 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "render/prepare_view.h"
+#include "playback/score_player.h"
 #include "render/render_score.h"
 
 namespace nuvelo {
@@ -36,11 +36,11 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
               app.Playback, chrome_),
       fileWindow_(std::make_unique<Form1FileWindow>(app.Form())),
       files_{app.Document, app.Undo, app.Dialogs, app.Edit, app.Playback, app.Host, *fileWindow_, fileState_, {}},
-      exit_{files_, app.Midi, app.edition.programTitle, std::move(endProgram), {}} {
+      exit_{files_, app.Midi, app.edition.programTitle, std::move(endProgram)} {
     render_.Host = &app.Host;
     render_.DefaultTextFont = app.edition.defaultTextFont;
     fileState_.DefaultTextFont = app.edition.defaultTextFont;
-    files_.Hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
+    static_cast<ScoreReplaceHooks&>(files_.Hooks) = ReplaceHooks();
     files_.Hooks.ClearMeasureRangeSet = [this] { chrome_.MeasureRangeSet = false; };
     files_.Hooks.AutoBeam = [this] {
         // A playback running underneath counts its own measures: the pass
@@ -53,7 +53,6 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     };
     chrome_.ShowOnWindow = [this] { ShowChromeOnWindow(); };
     editing_ = std::make_unique<EditWiring>(app, render_, [this] { RenderScoreNow(); });
-    exit_.Later = [this](std::function<void()> call) { QTimer::singleShot(0, &connections_, std::move(call)); };
     BindCommands();
     ConnectImport();
     ConnectWindowFrame();
@@ -66,6 +65,13 @@ AppWiring::~AppWiring() {
     referencePicture_.reset();
     frame_.reset();
     app_.Commands = AppCommands{};
+}
+
+ScoreReplaceHooks AppWiring::ReplaceHooks() {
+    ScoreReplaceHooks hooks;
+    hooks.StopPlaybackThen = [this](std::function<void()> then) { StopPlaybackThen(app_.Playback, std::move(then)); };
+    hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
+    return hooks;
 }
 
 void AppWiring::RenderScoreNow() { DrawOnWindow(RenderScore); }
@@ -291,18 +297,13 @@ void AppWiring::ConnectImport() {
     import.Dialogs = &app_.Dialogs;
     import.Reader = &midiReader_;
     import.ProgramTitle = app_.edition.programTitle;
-    import.Hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
+    static_cast<ScoreReplaceHooks&>(import.Hooks) = ReplaceHooks();
     import.Hooks.ScoreReplaced = [this] {
         fileWindow_->SetCaption(QFileInfo(app_.Document.ScoreFileName).fileName());
         fileWindow_->SetTitle(app_.Document.Description);
         chrome_.MeasureRangeSet = false;
     };
     import.Hooks.ShowCursorLine = [this] { editing_->RefreshCursorLine(); };
-    import.Hooks.StopPlayback = [this] {
-        if (app_.Playback.Transport.IsPlaying) {
-            app_.Playback.Transport.StopRequested = true;
-        }
-    };
     ConnectMidiIn(app_.Form(), import);
 }
 
@@ -338,17 +339,15 @@ void AppWiring::ReloadScore() {
     if (fileState_.OpenPath.isEmpty()) {
         return;
     }
-    // The player must unwind before its score is replaced.
-    if (app_.Playback.Transport.IsPlaying) {
-        app_.Playback.Transport.StopRequested = true;
-        QTimer::singleShot(0, &connections_, [this] { ReloadScore(); });
-        return;
-    }
-    // Reloading drops the changes: they are offered for saving first.
-    if (!AskToSaveChanges(files_, NamedFileChangedTitle(app_.Document.ScoreFileName))) {
-        return;
-    }
-    OpenScoreFile(files_);
+    // The player must unwind before its score is replaced; the save question
+    // comes after it.
+    WhenPlaybackStopped(files_, [this] {
+        // Reloading drops the changes: they are offered for saving first.
+        if (!AskToSaveChanges(files_, NamedFileChangedTitle(app_.Document.ScoreFileName))) {
+            return CommandResult::Cancelled;
+        }
+        return OpenScoreFile(files_);
+    });
 }
 
 }  // namespace nuvelo

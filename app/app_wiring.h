@@ -55,6 +55,9 @@ private:
     // What the render set, onto the widgets; a value the render gave PicScroll
     // raises the bar's change handler.
     void ShowChromeOnWindow();
+    // The playback stop and the redraw that Open, New, the reload and the MIDI
+    // import share.
+    ScoreReplaceHooks ReplaceHooks();
     void BindCommands();
     void ConnectImport();
     void ConnectWindowFrame();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "app/fmeter_load.h"
 #include "app/splash_clock.h"
@@ -19,8 +20,12 @@
 #include "forms/fmeter.h"
 #include "forms/form1.h"
 #include "forms/open_dfile.h"
+#include "forms/score_picture_widget.h"
+#include "forms/twips_geometry.h"
 #include "platform/clipboard.h"
+#include "platform/midi_out.h"
 #include "platform/paths.h"
+#include "platform/wave_player.h"
 #include "playback/instrument_table.h"
 #include "playback/player_walk.h"
 #include "playback/sound_controls.h"
@@ -30,6 +35,9 @@
 namespace nuvelo {
 
 namespace {
+
+// The left button in a MouseMove's button mask.
+constexpr int kLeftButtonMask = 1;
 
 double ScreenDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -58,6 +66,28 @@ protected:
 
 private:
     std::function<void()> onClick_;
+};
+
+// A label's MouseDown: the button and the shift mask at the press.
+class LabelMouseDown final : public QObject {
+public:
+    LabelMouseDown(QLabel* label, std::function<void(int button, int shift)> onMouseDown)
+        : QObject(label), onMouseDown_(std::move(onMouseDown)) {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            onMouseDown_(LegacyMouseButton(mouse->button()), LegacyShiftMask(mouse->modifiers()));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(int, int)> onMouseDown_;
 };
 
 template <typename F>
@@ -89,6 +119,9 @@ Application::Application(const AppServices& services, const Edition& edition)
       openDFile_(std::make_unique<OpenDFile>()),
       playbackView_(std::make_unique<WindowPlaybackView>(*form_, Host)) {
     fmeter_->MMControl1 = &Recording;
+    // The notes of a playback sound the output's latency after their time:
+    // the recording played along starts as much later.
+    Recording.SetStartDelayMs(static_cast<int>(std::lround(MidiPort.OutputLatency() * 1000.0)));
     BindTranscriptionWindow(*this);
     LoadWindowPictures(*form_, AppFolderPath);
     DefinePaletteToolTips(*form_);
@@ -140,6 +173,11 @@ void Application::BindSoundControls() {
 
     QObject::connect(f.VScroll3, &QScrollBar::valueChanged, f.VScroll3,
                      [this](int value) { SpeedBarChange(Playback.Tempo, Host, value, Document.ScoreFileName); });
+    // A click on the tempo display resets the speed to the score's own tempo.
+    new LabelMouseDown(f.Label4, [this](int button, int shift) {
+        Label4_MouseDown(Playback.Tempo, Host, button, shift, Document.ScoreFileName);
+    });
+    BindSpeedKnob();
     QObject::connect(f.VolScr, &QScrollBar::valueChanged, f.VolScr, [this](int value) { VolScr_Change(Host, value); });
     QObject::connect(f.HScroll1, &QScrollBar::valueChanged, f.HScroll1,
                      [this](int value) { HScroll1_Change(Midi, Host, value); });
@@ -155,6 +193,23 @@ void Application::BindSoundControls() {
         if (row >= 0) {
             InsList_Click(Midi, Playback.Instruments, Host, row);
         }
+    });
+}
+
+void Application::BindSpeedKnob() {
+    Form1& f = *form_;
+    // Where on the knob the pointer took it, in twips from the knob's top.
+    auto grip = std::make_shared<double>(0.0);
+    QObject::connect(f.Image2, &ToggleImage::mouseDown, f.Image2,
+                     [grip](int, int, double, double y) { *grip = y; });
+    QObject::connect(f.Image2, &ToggleImage::mouseMove, f.Image2, [this, grip](int buttons, int, double, double y) {
+        if ((buttons & kLeftButtonMask) == 0) {
+            return;
+        }
+        // The knob follows the pointer by way of the speed it stands for.
+        const double top = TwipsTop(form_->Image2) + y - *grip;
+        SetSpeedBar(Playback.Tempo, Host, SpeedFromKnobTop(top), Document.ScoreFileName);
+        PlaceSpeedKnob(Host);
     });
 }
 

@@ -141,6 +141,8 @@ public:
 
 private:
     void BindSoundControls();
+    // Dragging the speed knob Image2 sets the speed it stands at.
+    void BindSpeedKnob();
     void BindSplashAndClock();
     void BindCommands();
     void BindTransport();

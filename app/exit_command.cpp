@@ -7,23 +7,12 @@
 #include "score/undo_file.h"
 #include "platform/dialogs.h"
 #include "playback/midi_output.h"
-#include "playback/playback_state.h"
 
 namespace nuvelo {
 
-ExitOutcome ExitImageClick(ExitContext& ctx) {
-    TransportState& transport = ctx.Files.Playback.Transport;
-    // The player runs inside a handler that lets events run: ending under it
-    // would leave its notes sounding. It is asked to stop, and exit comes back
-    // once it has unwound.
-    if (transport.IsPlaying) {
-        transport.StopRequested = true;
-        if (ctx.Later) {
-            ctx.Later([&ctx] { ExitImageClick(ctx); });
-        }
-        return ExitOutcome::Deferred;
-    }
+namespace {
 
+ExitOutcome RunExit(ExitContext& ctx) {
     if (ctx.Files.Doc.ScoreModified) {
         if (!AskToSaveChanges(ctx.Files, QString::fromLatin1(FileChangedTitle))) {
             return ExitOutcome::Stayed;
@@ -41,6 +30,16 @@ ExitOutcome ExitImageClick(ExitContext& ctx) {
         ctx.EndProgram();
     }
     return ExitOutcome::Ended;
+}
+
+}  // namespace
+
+ExitOutcome ExitImageClick(ExitContext& ctx) {
+    // The player runs inside a handler that lets events run: ending under it
+    // would leave its notes sounding. It is asked to stop, and exit runs once
+    // it has unwound.
+    return RunWhenPlaybackStopped<ExitOutcome>(PlaybackStopHooks(ctx.Files), [&ctx] { return RunExit(ctx); })
+        .value_or(ExitOutcome::Deferred);
 }
 
 void EndProgramNow() {

@@ -19,14 +19,12 @@ struct ExitContext {
     QString ProgramTitle;
     // Ends the process at once (EndProgramNow in the program, a recorder in tests).
     std::function<void()> EndProgram;
-    // Runs a call once the current handler has returned to the event loop.
-    std::function<void(std::function<void()>)> Later;
 };
 
 enum class ExitOutcome {
     Ended,     // the program was ended
     Stayed,    // the user chose to go on; nothing changed
-    Deferred,  // a playback was running: it was asked to stop, and exit runs again afterwards
+    Deferred,  // a playback was running: it was asked to stop, and exit runs once it has unwound
 };
 
 // Form1.ExitImage.Click, also the window manager's close. While the score is

@@ -14,6 +14,7 @@
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "playback/recording_name.h"
+#include "playback/score_player.h"
 #include "playback/sound_controls.h"
 
 namespace nuvelo {
@@ -29,14 +30,6 @@ constexpr int HomeKeyCode = 36;
 constexpr int KeyGridGuardCursorStep = 2;
 
 // ---- The neighbours, or their stand-ins ----
-
-void StopPlayback(FileCommandContext& ctx) {
-    if (ctx.Hooks.StopPlayback) {
-        ctx.Hooks.StopPlayback();
-    } else if (ctx.Playback.Transport.IsPlaying) {
-        ctx.Playback.Transport.StopRequested = true;
-    }
-}
 
 void AutoBeam(FileCommandContext& ctx) {
     if (ctx.Hooks.AutoBeam) {
@@ -233,8 +226,10 @@ CommandResult RunOpenCommand(FileCommandContext& ctx, int shift, const QString* 
     }
 
     files.ScoreTitle = files.ScorePath;
+    // The dialog's file name is the score's path in every variant: "Play Wav"
+    // starts the recording only once the dialog holds a name.
+    window.RememberChosenFile(files.ScorePath);
     LeaveEditMode(ctx);
-    StopPlayback(ctx);
     window.SetTransportStopped();
     ctx.Playback.Transport.StopRequested = true;
     window.ShowPicScroll();
@@ -263,6 +258,9 @@ CommandResult RunOpenCommand(FileCommandContext& ctx, int shift, const QString* 
     return CommandResult::Done;
 }
 
+// The New command proper, once no playback runs.
+CommandResult RunNewCommand(FileCommandContext& ctx);
+
 }  // namespace
 
 QString NamedFileChangedTitle(const QString& fileName) {
@@ -286,8 +284,24 @@ bool AskToSaveChanges(FileCommandContext& ctx, const QString& title) {
     return true;
 }
 
+ScoreReplaceHooks PlaybackStopHooks(FileCommandContext& ctx) {
+    ScoreReplaceHooks hooks = ctx.Hooks;
+    if (!hooks.StopPlaybackThen) {
+        PlaybackState* playback = &ctx.Playback;
+        hooks.StopPlaybackThen = [playback](std::function<void()> then) {
+            StopPlaybackThen(*playback, std::move(then));
+        };
+    }
+    return hooks;
+}
+
+CommandResult WhenPlaybackStopped(FileCommandContext& ctx, std::function<CommandResult()> command) {
+    return RunWhenPlaybackStopped<CommandResult>(PlaybackStopHooks(ctx), std::move(command))
+        .value_or(CommandResult::Deferred);
+}
+
 CommandResult LoadFileMouseDown(FileCommandContext& ctx, int /*button*/, int shift) {
-    return RunOpenCommand(ctx, shift, nullptr);
+    return WhenPlaybackStopped(ctx, [&ctx, shift] { return RunOpenCommand(ctx, shift, nullptr); });
 }
 
 CommandResult RecentListClick(FileCommandContext& ctx, const QString& entry) {
@@ -295,7 +309,7 @@ CommandResult RecentListClick(FileCommandContext& ctx, const QString& entry) {
     if (entry.isEmpty() || IsRecentListBackEntry(entry) || !IsExistingFile(entry)) {
         return CommandResult::Nothing;
     }
-    return RunOpenCommand(ctx, OpenReopenLast, &entry);
+    return WhenPlaybackStopped(ctx, [&ctx, entry] { return RunOpenCommand(ctx, OpenReopenLast, &entry); });
 }
 
 CommandResult OpenScoreFile(FileCommandContext& ctx) {
@@ -303,11 +317,22 @@ CommandResult OpenScoreFile(FileCommandContext& ctx) {
     if (ctx.Files.OpenPath.isEmpty()) {
         return CommandResult::Nothing;
     }
-    StopPlayback(ctx);
-    return LoadScore(ctx, ctx.Files.OpenPath, ctx.Doc.TextFontName);
+    return WhenPlaybackStopped(ctx, [&ctx] {
+        // The path may have been cleared while the playback unwound.
+        if (ctx.Files.OpenPath.isEmpty()) {
+            return CommandResult::Nothing;
+        }
+        return LoadScore(ctx, ctx.Files.OpenPath, ctx.Doc.TextFontName);
+    });
 }
 
 CommandResult NewImageClick(FileCommandContext& ctx) {
+    return WhenPlaybackStopped(ctx, [&ctx] { return RunNewCommand(ctx); });
+}
+
+namespace {
+
+CommandResult RunNewCommand(FileCommandContext& ctx) {
     if (!AskToSaveChanges(ctx, QString::fromLatin1(FileChangedTitle))) {
         return CommandResult::Cancelled;
     }
@@ -358,7 +383,6 @@ CommandResult NewImageClick(FileCommandContext& ctx) {
     }
     settings.Measures = *measures;
 
-    StopPlayback(ctx);
     FileCommandWindow& window = ctx.Window;
     window.SetNewImageBusy(true);
     LeaveEditMode(ctx);
@@ -399,6 +423,8 @@ CommandResult NewImageClick(FileCommandContext& ctx) {
     }
     return CommandResult::Done;
 }
+
+}  // namespace
 
 CommandResult SaveImageClick(FileCommandContext& ctx) {
     LeaveEditMode(ctx);

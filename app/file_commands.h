@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "score/score_replace_hooks.h"
+
 namespace nuvelo {
 
 class DialogService;
@@ -97,18 +99,15 @@ public:
 };
 
 // Neighbours the file commands call by their names. Each one left empty runs
-// a minimal stand-in (described per hook) until its own module fills it.
-struct FileCommandHooks {
-    // Stops a running playback and waits until it has unwound. Stand-in: asks
-    // the transport to stop.
-    std::function<void()> StopPlayback;
+// a minimal stand-in (described per hook) until its own module fills it. The
+// playback stop and the redraw are shared with the MIDI import; an unset
+// StopPlaybackThen stops the playback of the context's PlaybackState.
+struct FileCommandHooks : ScoreReplaceHooks {
     // Form1.EditorCh.Click, the edit-mode switch. Stand-in: toggles EditorMode;
     // entering marks the score modified, leaving runs AutoBeam.
     std::function<void()> EditorChClick;
     // AutoBeam: the beam markers from the time signature. Stand-in: nothing.
     std::function<void()> AutoBeam;
-    // PrepareScoreView: the full redraw. Stand-in: nothing.
-    std::function<void()> PrepareScoreView;
     // ShowKeySignatureInScaleGrid: the audio window's key grid from line 1.
     // Stand-in: nothing.
     std::function<void(int)> ShowKeySignatureInScaleGrid;
@@ -157,6 +156,7 @@ enum class CommandResult {
     Refused,    // a message said why; the score is as it was
     Failed,     // a message said what failed; the score is as it was
     Nothing,    // there was nothing to do (no path, a variant that only asks)
+    Deferred,   // a playback was running: it was asked to stop, and the command runs once it has unwound
 };
 
 // While the score is modified: "Do you want to save ?" (Yes, No, Cancel).
@@ -167,9 +167,13 @@ bool AskToSaveChanges(FileCommandContext& ctx, const QString& title);
 // The question's title for Open: the changed score's name in braces.
 QString NamedFileChangedTitle(const QString& fileName);
 
+// Open, New and the reload replace the score: during a playback each of them
+// first stops it and runs whole once the player has returned (Deferred).
+
 // Form1.LoadFile.MouseDown: the Open command. Shift 0 opens through the
 // dialog, 1 shows the recent list, 3 reopens ScorePath; any other value only
-// asks to save and clears the selection. The button is not used.
+// asks to save and clears the selection. The button is not used. Every
+// variant that opens a file leaves its path in the file dialog's memory.
 CommandResult LoadFileMouseDown(FileCommandContext& ctx, int button, int shift);
 
 // Form1.RecentList.Click with the entry clicked: an existing file is reopened
@@ -187,6 +191,14 @@ CommandResult OpenScoreFile(FileCommandContext& ctx);
 // line. Cancel or an empty answer ends the command; an answer that is not a
 // number, or more measures than the score holds, is refused with a message.
 CommandResult NewImageClick(FileCommandContext& ctx);
+
+// The context's hooks with the playback stop filled in: the hook's own, or
+// else the stop of the context's PlaybackState.
+ScoreReplaceHooks PlaybackStopHooks(FileCommandContext& ctx);
+
+// Runs `command` once no playback runs, through the hooks' StopPlaybackThen
+// (or the context's playback when unset); Deferred while it waits.
+CommandResult WhenPlaybackStopped(FileCommandContext& ctx, std::function<CommandResult()> command);
 
 // Form1.SaveImage.Click: leaves edit mode and writes the score under the name
 // chosen in the save dialog (offered: ScoreFileName). A failed write is

@@ -6,8 +6,10 @@
 # The font script runs with Debian's own python3, the one python3-fonttools
 # installs into; another python3 earlier on PATH may lack fontTools.
 set(NUVELO_PYTHON /usr/bin/python3 CACHE FILEPATH "python3 with fontTools (Debian's python3-fonttools)")
-set(NUVELO_SAMPLE_SOUNDFONT /usr/share/sounds/sf2/default-GM.sf2 CACHE FILEPATH
-    "General MIDI soundfont the note samples are rendered with")
+# The note samples name their soundfont by its own file, so that they sound the
+# same whichever soundfont the machine's default General MIDI link points to.
+set(NUVELO_NOTE_SAMPLE_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH
+    "General MIDI soundfont the note samples are rendered with (Debian's timgm6mb-soundfont)")
 
 set(zelf31_dir ${CMAKE_SOURCE_DIR}/tools/font)
 set(zelf31_script ${zelf31_dir}/make_zelf31.py)
@@ -61,8 +63,8 @@ list(TRANSFORM note_sample_files REPLACE "^[0-9]+:" "${NUVELO_APP_FOLDER}/")
 add_custom_command(
   OUTPUT ${note_sample_files}
   COMMAND ${nuvelo_tool_env} $<TARGET_FILE:nuvelo_render_samples>
-          ${NUVELO_SAMPLE_SOUNDFONT} ${NUVELO_APP_FOLDER} ${note_samples}
-  DEPENDS nuvelo_render_samples ${NUVELO_SAMPLE_SOUNDFONT}
+          ${NUVELO_NOTE_SAMPLE_SOUNDFONT} ${NUVELO_APP_FOLDER} ${note_samples}
+  DEPENDS nuvelo_render_samples ${NUVELO_NOTE_SAMPLE_SOUNDFONT}
   COMMENT "Rendering the note samples Do.Wav .. Si.Wav"
   VERBATIM)
 

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,16 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
                   double h) {
     auto* label = new QLabel(caption, parent);
     return Place(label, name, l, t, w, h);
+}
+
+// The label's font made small enough that `widest` fits its width whole.
+void FitTextWidth(QLabel* label, const QString& widest) {
+    QFont font = label->font();
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    while (font.pointSizeF() > 5.0 && QFontMetrics(font).horizontalAdvance(widest) > room) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label->setFont(font);
 }
 
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
@@ -163,11 +174,19 @@ void Form1::BuildToolPane() {
         InsImage[static_cast<std::size_t>(i)] = MakeImage(FrameInsImage, Indexed(QStringLiteral("InsImage"), i),
                                                           30 + (i % 2) * 480, 60 + (i / 2) * 480, 450, 450);
     }
+    // The instrument pictures wait for the first layout.
+    for (int i = 0; i < 8; ++i) {
+        InsImage[static_cast<std::size_t>(i)]->setEnabled(false);
+    }
     VolScr = MakeBar(FrameInsImage, QStringLiteral("VolScr"), Qt::Vertical, 0, 90, 30, 30, 2100, 255, 2400);
+    VolScr->setSingleStep(10);
+    VolScr->setPageStep(10);
     ImgSpOn = MakeImage(FrameInsImage, QStringLiteral("ImgSpOn"), 390, 2100, 420, 420);
     ImgSpOff = MakeImage(FrameInsImage, QStringLiteral("ImgSpOff"), 390, 4080, 420, 420);
     PedalCh = MakeImage(FrameInsImage, QStringLiteral("PedalCh"), 30, 4650, 930, 450);
+    PedalCh->setToolTip(QStringLiteral("Pedal"));
     InsImage[10] = MakeImage(FrameInsImage, Indexed(QStringLiteral("InsImage"), 10), 30, 5250, 930, 600);
+    InsImage[10]->setToolTip(QStringLiteral("Play Wav"));
 
     Frame2 = MakeFrame(ComPic, QStringLiteral("Frame2"), 1260, 435, 630, 1905);
     ViewFontGroup = new QButtonGroup(this);
@@ -202,11 +221,17 @@ void Form1::BuildToolPane() {
 
     Frame3 = MakeFrame(ComPic, QStringLiteral("Frame3"), 45, 6480, 960, 1620);
     ZarbAval = MakeImage(Frame3, QStringLiteral("ZarbAval"), 60, 60, 420, 330);
+    ZarbAval->setToolTip(QStringLiteral("Intro Rhythm"));
     Label4 = MakeLabel(Frame3, QStringLiteral("Label4"), QString(), 500, 60, 420, 330);
+    Label4->setToolTip(QStringLiteral("Reset Speed"));
+    Label4->setAlignment(Qt::AlignCenter);
+    FitTextWidth(Label4, QStringLiteral("320"));
+    Label4->setEnabled(false);
     Image1 = MakeImage(Frame3, QStringLiteral("Image1"), 60, 420, 360, 1150);
     Image2 = MakeImage(Frame3, QStringLiteral("Image2"), 60, 500, 360, 150);
     Image2->SetBorderStyle(1);
     VScroll3 = MakeBar(Frame3, QStringLiteral("VScroll3"), Qt::Vertical, 20, 320, 20, 500, 420, 255, 1150);
+    VScroll3->setPageStep(10);
 
     FrameExit = MakeFrame(ComPic, QStringLiteral("FrameExit"), 105, 8250, 705, 2160);
     ChLoop = MakeImage(FrameExit, QStringLiteral("ChLoop"), 60, 60, 585, 390);
@@ -215,7 +240,10 @@ void Form1::BuildToolPane() {
     PauseCmd = MakeImage(FrameExit, QStringLiteral("PauseCmd"), 60, 960, 585, 390);
     StopCmd = MakeImage(FrameExit, QStringLiteral("StopCmd"), 60, 1410, 585, 390);
     HScroll1 = MakeBar(FrameExit, QStringLiteral("HScroll1"), Qt::Horizontal, 12, 36, 24, 60, 1860, 405, 240);
-    TransposeLabel = MakeLabel(FrameExit, QStringLiteral("TransposeLabel"), QString(), 480, 1860, 195, 240);
+    HScroll1->setToolTip(QStringLiteral("Transpose"));
+    HScroll1->setEnabled(false);
+    TransposeLabel = MakeLabel(FrameExit, QStringLiteral("TransposeLabel"), QStringLiteral("0"), 480, 1860, 195, 240);
+    TransposeLabel->setToolTip(QStringLiteral("Transpose"));
 
     LblVer = MakeLabel(ComPic, QStringLiteral("LblVer"), QStringLiteral("Ver 6.02 1405/07/17"), 795, 8280, 1335,
                        720);

@@ -17,6 +17,7 @@
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
+#include "keys/key_translation.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "render/view_chrome.h"
@@ -71,9 +72,11 @@ MainWindowFrame::MainWindowFrame(Form1& form, MainWindowFrameContext ctx) : form
     Form1& f = form_;
     f.onResize = [this] { FormResize(); };
     f.onKeyDown = [this](QKeyEvent* event) {
-        // The window's handler sees only keys that no control took.
-        if (event->key() == Qt::Key_O) {
-            FormKeyDown(kReloadKeyCode, LegacyShiftMask(event->modifiers()));
+        // The window's handler sees only keys that no control took; O is the
+        // O key under any keyboard layout.
+        const TranslatedKey key = TranslateKeyEvent(*event);
+        if (key.KeyCode == kReloadKeyCode) {
+            FormKeyDown(key.KeyCode, key.Shift);
         }
     };
     f.onMouseMove = [this](QMouseEvent*) { FormMouseMove(); };

@@ -42,9 +42,35 @@ ScorePictureWidget::ScorePictureWidget(ScorePicture& picture, LabelLayer& labels
     setObjectName(QStringLiteral("Pic"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque: a move of an opaque widget may be done by copying
+    // its pixels on the screen, which would carry the score over the tool
+    // pane that lies across the picture's right edge. Painted in full anyway.
     picture_.SetChangeListener([this] { update(); });
     labels_.SetChangeListener([this] { update(); });
+}
+
+void ScorePictureWidget::StayUnderTheWindowControls() {
+    // The picture is the window's background: every other control (the tool
+    // pane, the scroll bars, the title) lies over it, whatever stacked it before.
+    const QWidget* parent = parentWidget();
+    if (parent != nullptr && !parent->children().isEmpty() && parent->children().constFirst() != this) {
+        lower();
+    }
+}
+
+void ScorePictureWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    StayUnderTheWindowControls();
+}
+
+void ScorePictureWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    StayUnderTheWindowControls();
+}
+
+void ScorePictureWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    StayUnderTheWindowControls();
 }
 
 QPointF ScorePictureWidget::ToTwips(QPointF pixel) const {

@@ -55,6 +55,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -64,6 +67,9 @@ private:
         std::optional<LabelHit> label;  // empty: the picture itself
     };
     Target TargetAt(QPointF pixel) const;
+    // Scrolling moves the picture, a render resizes and shows it: each time it
+    // goes back under the window's other controls.
+    void StayUnderTheWindowControls();
     void Send(const Target& target, MouseAction action, int button, int shift, QPointF pixel);
 
     ScorePicture& picture_;

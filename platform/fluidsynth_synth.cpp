@@ -41,7 +41,7 @@ QString SoundfontPath() {
 
 std::unique_ptr<FluidSynthInstance> FluidSynthInstance::Create(const Options& options, QString* error) {
     RouteFluidLogOnce();
-    const QString soundfont = SoundfontPath();
+    const QString soundfont = options.soundfont.isEmpty() ? SoundfontPath() : options.soundfont;
     if (!QFileInfo(soundfont).isFile()) {
         if (error) {
             *error = QString("soundfont not found: %1").arg(soundfont);

@@ -20,6 +20,8 @@ public:
         // The offline renderer turns reverb and chorus off: chorus wobbles the
         // pitch and reverb smears one note into the next.
         bool effects = true;
+        // The soundfont file; empty: SoundfontPath().
+        QString soundfont;
     };
 
     // Null when the soundfont is missing or does not load; error then says why.

@@ -17,6 +17,17 @@ public:
     virtual bool IsOpen() const = 0;
     // Program change (Cn) and channel pressure (Dn) carry one data byte; data2 is ignored.
     virtual bool Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+    // A message meant to sound at idealTime (the clock's seconds). A port that
+    // plays in real time places it at idealTime plus its output latency, so that
+    // a late wake-up of the sender does not show in the rhythm; the others send
+    // it at once, as Send does.
+    virtual bool SendAt(double idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+        (void)idealTime;
+        return Send(status, data1, data2);
+    }
+    // How much later than its ideal time a message sent with SendAt sounds;
+    // 0 for a port that sends everything at once.
+    virtual double OutputLatency() const { return 0.0; }
     // Closing a port that never opened reports failure.
     virtual bool Close() = 0;
 };

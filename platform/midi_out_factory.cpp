@@ -29,7 +29,7 @@ struct MidiOutBackend {
 
 // In the order they are listed to the user; the first is the default.
 const MidiOutBackend kBackends[] = {
-    {"fluidsynth", false, [](Clock&, const QString&) { return CreateFluidSynthMidiOut(); }},
+    {"fluidsynth", false, [](Clock& clock, const QString&) { return CreateFluidSynthMidiOut(clock); }},
     {"record", true,
      [](Clock& clock, const QString& file) { return std::make_unique<RecordingMidiOut>(clock, file); }},
     {"wav", true, [](Clock& clock, const QString& file) { return std::make_unique<WavRenderMidiOut>(clock, file); }},

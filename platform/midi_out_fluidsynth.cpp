@@ -1,9 +1,12 @@
 #include "platform/midi_out_fluidsynth.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
+#include <array>
 #include <fluidsynth.h>
 
 #include "platform/fluidsynth_synth.h"
+#include "platform/midi_out_stream.h"
 
 namespace nuvelo {
 
@@ -14,65 +17,171 @@ Q_LOGGING_CATEGORY(lcMidiOut, "nuvelo.midi.fluidsynth", QtWarningMsg)
 // In order of preference; the first one that opens a device wins.
 const char* const kAudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
 
-class FluidSynthMidiOut final : public MidiOutPort {
+constexpr double kLongestLatency = 0.5;
+
+// The synthesiser writing into the buffers of one pull, each message applied
+// between the stretches it renders.
+class BufferSynth final : public StreamSynth {
 public:
-    ~FluidSynthMidiOut() override { Release(); }
+    static constexpr int kMaxBuffers = 32;
 
-    bool Open() override {
-        if (IsOpen()) {
-            return true;
+    BufferSynth(FluidSynthInstance& synth, int nfx, float* fx[], int nout, float* out[])
+        : synth_(synth), nfx_(nfx), fx_(fx), nout_(nout), out_(out) {}
+
+    void Apply(const StreamMessage& m) override { synth_.Apply(m.status, m.data1, m.data2); }
+
+    void Render(int offset, int frames) override {
+        std::array<float*, kMaxBuffers> out{};
+        std::array<float*, kMaxBuffers> fx{};
+        const int nout = std::min(nout_, kMaxBuffers);
+        for (int i = 0; i < nout; ++i) {
+            out[i] = out_[i] + offset;
         }
-        QString error;
-        synth_ = FluidSynthInstance::Create({}, &error);
-        if (!synth_) {
-            qCDebug(lcMidiOut) << error;
-            return false;
+        int nfx = std::min(nfx_, kMaxBuffers);
+        for (int i = 0; i < nfx; ++i) {
+            fx[i] = fx_[i] + offset;
         }
-        for (const char* name : kAudioDrivers) {
-            fluid_settings_setstr(synth_->Settings(), "audio.driver", name);
-            driver_ = new_fluid_audio_driver(synth_->Settings(), synth_->Synth());
-            if (driver_) {
-                return true;
-            }
-            qCDebug(lcMidiOut) << "audio driver" << name << "did not open";
+        if (nfx == 0 && nout >= 2) {
+            // No effect buffers from the device: reverb and chorus go into the dry mix.
+            fx = {out[0], out[1], out[0], out[1]};
+            nfx = 4;
         }
-        synth_.reset();
-        return false;
+        if (fluid_synth_process(synth_.Synth(), frames, nfx, fx.data(), nout, out.data()) != FLUID_OK) {
+            failed_ = true;
+        }
     }
 
-    bool IsOpen() const override { return driver_ != nullptr; }
-
-    bool Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override {
-        if (!IsOpen()) {
-            return false;
-        }
-        return synth_->Apply(status, data1, data2);
-    }
-
-    bool Close() override {
-        if (!IsOpen()) {
-            return false;
-        }
-        Release();
-        return true;
-    }
+    bool Failed() const { return failed_; }
 
 private:
-    void Release() {
-        // The driver pulls audio from the synth on its own thread: stop it first.
-        if (driver_) {
-            delete_fluid_audio_driver(driver_);
-            driver_ = nullptr;
-        }
-        synth_.reset();
-    }
-
-    std::unique_ptr<FluidSynthInstance> synth_;
-    fluid_audio_driver_t* driver_ = nullptr;
+    FluidSynthInstance& synth_;
+    int nfx_;
+    float** fx_;
+    int nout_;
+    float** out_;
+    bool failed_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<MidiOutPort> CreateFluidSynthMidiOut() { return std::make_unique<FluidSynthMidiOut>(); }
+double OutputLatencyFromEnvironment() {
+    bool ok = false;
+    const double ms = qEnvironmentVariable("NUVELO_MIDI_LATENCY_MS").toDouble(&ok);
+    if (!ok || !(ms >= 0.0) || ms > kLongestLatency * 1000.0) {
+        return kDefaultOutputLatency;
+    }
+    return ms / 1000.0;
+}
+
+struct FluidSynthMidiOut::Impl {
+    Impl(Clock& c, double l, bool device) : clock(c), latency(l), withAudioDevice(device) {}
+
+    // Called on the audio device's own thread.
+    static int PullFromDevice(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+        auto* self = static_cast<Impl*>(data);
+        BufferSynth synth(*self->synth, nfx, fx, nout, out);
+        self->stream->Render(len, synth);
+        return synth.Failed() ? FLUID_FAILED : FLUID_OK;
+    }
+
+    void Release() {
+        // The driver pulls on its own thread: stop it before the synth goes.
+        if (driver) {
+            delete_fluid_audio_driver(driver);
+            driver = nullptr;
+        }
+        synth.reset();
+        open = false;
+    }
+
+    Clock& clock;
+    const double latency;
+    const bool withAudioDevice;
+    std::unique_ptr<FluidSynthInstance> synth;
+    std::unique_ptr<SoundStream> stream;
+    fluid_audio_driver_t* driver = nullptr;
+    bool open = false;
+};
+
+FluidSynthMidiOut::FluidSynthMidiOut(Clock& clock, double latency, bool withAudioDevice)
+    : impl_(std::make_unique<Impl>(clock, std::clamp(latency, 0.0, kLongestLatency), withAudioDevice)) {}
+
+FluidSynthMidiOut::~FluidSynthMidiOut() { impl_->Release(); }
+
+bool FluidSynthMidiOut::Open() {
+    Impl& d = *impl_;
+    if (d.open) {
+        return true;
+    }
+    QString error;
+    d.synth = FluidSynthInstance::Create({kSampleRate, true}, &error);
+    if (!d.synth) {
+        qCDebug(lcMidiOut) << error;
+        return false;
+    }
+    // A fresh stream: its frames count from this open.
+    d.stream = std::make_unique<SoundStream>(d.clock, kSampleRate, d.latency);
+    if (!d.withAudioDevice) {
+        d.open = true;
+        return true;
+    }
+    for (const char* name : kAudioDrivers) {
+        fluid_settings_setstr(d.synth->Settings(), "audio.driver", name);
+        d.driver = new_fluid_audio_driver2(d.synth->Settings(), &Impl::PullFromDevice, &d);
+        if (d.driver) {
+            d.open = true;
+            return true;
+        }
+        qCDebug(lcMidiOut) << "audio driver" << name << "did not open";
+    }
+    d.synth.reset();
+    return false;
+}
+
+bool FluidSynthMidiOut::IsOpen() const { return impl_->open; }
+
+bool FluidSynthMidiOut::Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    if (!IsOpen() || !IsValidShortMessage(status, data1, data2)) {
+        return false;
+    }
+    impl_->stream->Post(std::nullopt, {status, data1, data2});
+    return true;
+}
+
+bool FluidSynthMidiOut::SendAt(double idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    if (!IsOpen() || !IsValidShortMessage(status, data1, data2)) {
+        return false;
+    }
+    impl_->stream->Post(idealTime, {status, data1, data2});
+    return true;
+}
+
+double FluidSynthMidiOut::OutputLatency() const { return impl_->latency; }
+
+bool FluidSynthMidiOut::Close() {
+    if (!IsOpen()) {
+        return false;
+    }
+    impl_->Release();
+    return true;
+}
+
+void FluidSynthMidiOut::Pull(int frames, float* left, float* right) {
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    Impl& d = *impl_;
+    if (!d.open || d.driver) {
+        return;
+    }
+    float* out[] = {left, right};
+    BufferSynth synth(*d.synth, 0, nullptr, 2, out);
+    d.stream->Render(frames, synth);
+}
+
+SoundStream* FluidSynthMidiOut::Stream() const { return impl_->stream.get(); }
+
+std::unique_ptr<MidiOutPort> CreateFluidSynthMidiOut(Clock& clock) {
+    return std::make_unique<FluidSynthMidiOut>(clock, OutputLatencyFromEnvironment());
+}
 
 }  // namespace nuvelo

@@ -43,12 +43,22 @@ bool RecordingMidiOut::Open() {
 }
 
 bool RecordingMidiOut::Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    return Record(std::nullopt, status, data1, data2);
+}
+
+bool RecordingMidiOut::SendAt(double idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    return Record(idealTime, status, data1, data2);
+}
+
+bool RecordingMidiOut::Record(std::optional<double> idealTime, std::uint8_t status, std::uint8_t data1,
+                              std::uint8_t data2) {
     if (!open_ || !IsValidShortMessage(status, data1, data2)) {
         ++dropped_;
         return false;
     }
     Message m{clock_.Now(), status, data1, HasOneDataByte(status) ? std::uint8_t{0} : data2};
     messages_.push_back(m);
+    idealTimes_.push_back(idealTime);
     if (log_.isOpen()) {
         log_.write(FormatLine(m));
         log_.flush();

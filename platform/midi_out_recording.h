@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/midi_out.h"
@@ -32,13 +33,20 @@ public:
     bool Open() override;
     bool IsOpen() const override { return open_; }
     bool Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    bool SendAt(double idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     bool Close() override;
 
     // Makes the next opens fail, as when no device is there.
     void FailOpen(bool fail) { failOpen_ = fail; }
 
     const std::vector<Message>& Messages() const { return messages_; }
-    void ClearMessages() { messages_.clear(); }
+    // Beside each message, the ideal time it was sent with (none when sent at
+    // once). The time stamps and the log stay the moment of sending.
+    const std::vector<std::optional<double>>& IdealTimes() const { return idealTimes_; }
+    void ClearMessages() {
+        messages_.clear();
+        idealTimes_.clear();
+    }
     // Sends that were refused: port closed or message invalid.
     int DroppedCount() const { return dropped_; }
     int OpenCount() const { return opens_; }
@@ -48,6 +56,8 @@ public:
     static QByteArray FormatLine(const Message& m);
 
 private:
+    bool Record(std::optional<double> idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
     Clock& clock_;
     QFile log_;
     bool logWanted_ = false;
@@ -57,6 +67,7 @@ private:
     int opens_ = 0;
     int closes_ = 0;
     std::vector<Message> messages_;
+    std::vector<std::optional<double>> idealTimes_;
 };
 
 }  // namespace nuvelo

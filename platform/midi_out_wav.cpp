@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
 #include <fluidsynth.h>
 #include <sndfile.h>
@@ -19,6 +20,45 @@ Q_LOGGING_CATEGORY(lcWavOut, "nuvelo.midi.wav", QtWarningMsg)
 constexpr int kChannels = 2;
 constexpr int kBlockFrames = 4096;
 constexpr double kTailSeconds = 1.0;
+// The loudest sample of a finished file: 3 dB below full scale. The synth's
+// own level peaks some 30 dB lower, too quiet to listen to or to analyse.
+const double kPeakLevel = std::pow(10.0, -3.0 / 20.0);
+
+QString PartialPath(const QString& wavPath) { return wavPath + QStringLiteral(".part"); }
+
+SNDFILE* OpenWav(const QString& path, int format) {
+    SF_INFO info{};
+    info.samplerate = WavRenderMidiOut::kSampleRate;
+    info.channels = kChannels;
+    info.format = SF_FORMAT_WAV | format;
+    return sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+}
+
+// Copies the rendered floats into the 16-bit file, scaled by `gain`.
+bool WriteScaled(const QString& from, const QString& to, double gain) {
+    SF_INFO info{};
+    SNDFILE* in = sf_open(QFile::encodeName(from).constData(), SFM_READ, &info);
+    if (!in) {
+        return false;
+    }
+    SNDFILE* out = OpenWav(to, SF_FORMAT_PCM_16);
+    if (!out) {
+        sf_close(in);
+        return false;
+    }
+    sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    std::vector<float> block(static_cast<std::size_t>(kBlockFrames) * kChannels);
+    bool ok = true;
+    for (sf_count_t read; (read = sf_readf_float(in, block.data(), kBlockFrames)) > 0;) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read) * kChannels; ++i) {
+            block[i] = static_cast<float>(block[i] * gain);
+        }
+        ok = sf_writef_float(out, block.data(), read) == read && ok;
+    }
+    ok = sf_close(out) == 0 && ok;
+    sf_close(in);
+    return ok;
+}
 
 }  // namespace
 
@@ -31,7 +71,8 @@ struct WavRenderMidiOut::SndFile {
     }
 };
 
-WavRenderMidiOut::WavRenderMidiOut(Clock& clock, const QString& wavPath) : clock_(clock), wavPath_(wavPath) {}
+WavRenderMidiOut::WavRenderMidiOut(Clock& clock, const QString& wavPath, const QString& soundfont)
+    : clock_(clock), wavPath_(wavPath), soundfont_(soundfont) {}
 
 WavRenderMidiOut::~WavRenderMidiOut() { Finish(); }
 
@@ -40,26 +81,24 @@ bool WavRenderMidiOut::Open() {
         return true;
     }
     QString error;
-    auto synth = FluidSynthInstance::Create({static_cast<double>(kSampleRate), false}, &error);
+    auto synth = FluidSynthInstance::Create({static_cast<double>(kSampleRate), false, soundfont_}, &error);
     if (!synth) {
         qCDebug(lcWavOut) << error;
         return false;
     }
-    SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = kChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    // Rendered as floats beside the file; Finish brings the whole to its
+    // level, which is known only at the end, and writes the file.
     auto file = std::make_unique<SndFile>();
-    file->handle = sf_open(QFile::encodeName(wavPath_).constData(), SFM_WRITE, &info);
+    file->handle = OpenWav(PartialPath(wavPath_), SF_FORMAT_FLOAT);
     if (!file->handle) {
-        qCDebug(lcWavOut) << "cannot write" << wavPath_ << sf_strerror(nullptr);
+        qCDebug(lcWavOut) << "cannot write" << PartialPath(wavPath_) << sf_strerror(nullptr);
         return false;
     }
-    sf_command(file->handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     synth_ = std::move(synth);
     file_ = std::move(file);
     startTime_ = clock_.Now();
     framesRendered_ = 0;
+    peak_ = 0.0f;
     writeFailed_ = false;
     return true;
 }
@@ -91,6 +130,10 @@ bool WavRenderMidiOut::Finish() {
     file_->handle = nullptr;
     file_.reset();
     synth_.reset();
+    const QString partial = PartialPath(wavPath_);
+    const double gain = peak_ > 0.0f ? kPeakLevel / peak_ : 1.0;
+    ok = ok && WriteScaled(partial, wavPath_, gain);
+    QFile::remove(partial);
     return ok;
 }
 
@@ -99,6 +142,9 @@ void WavRenderMidiOut::RenderUntil(std::int64_t frame) {
     while (framesRendered_ < frame) {
         const int count = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - framesRendered_));
         fluid_synth_write_float(synth_->Synth(), count, block.data(), 0, kChannels, block.data(), 1, kChannels);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count) * kChannels; ++i) {
+            peak_ = std::max(peak_, std::abs(block[i]));
+        }
         if (sf_writef_float(file_->handle, block.data(), count) != count) {
             writeFailed_ = true;
         }

@@ -14,12 +14,14 @@ class FluidSynthInstance;
 // clock: before a message stamped at time t (seconds since Open) takes effect,
 // the audio up to that moment is rendered, so each note starts at its own
 // sample. Finish (or Close) adds a one-second tail for the releases and writes
-// the file. Without a real-time audio thread the result is the same on every run.
+// the file as 16-bit PCM, its loudest sample 3 dB below full scale. Without a
+// real-time audio thread the result is the same on every run.
 class WavRenderMidiOut final : public MidiOutPort {
 public:
     static constexpr int kSampleRate = 44100;
 
-    WavRenderMidiOut(Clock& clock, const QString& wavPath);  // clock: not owned
+    // clock: not owned. soundfont: the soundfont file; empty for SoundfontPath().
+    WavRenderMidiOut(Clock& clock, const QString& wavPath, const QString& soundfont = {});
     ~WavRenderMidiOut() override;
 
     bool Open() override;
@@ -38,11 +40,14 @@ private:
 
     Clock& clock_;
     QString wavPath_;
+    QString soundfont_;
     std::unique_ptr<FluidSynthInstance> synth_;
     struct SndFile;
     std::unique_ptr<SndFile> file_;
     double startTime_ = 0.0;
     std::int64_t framesRendered_ = 0;
+    // The loudest sample rendered so far.
+    float peak_ = 0.0f;
     bool writeFailed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,16 @@ public:
     // it, Close without Save discards it.
     virtual bool Record() = 0;
     virtual bool Save(const QString& path) = 0;
+
+    // Sound started by Play comes out this much later (a resumed pause
+    // excepted), as the notes do on a MIDI output with a latency, so that a
+    // recording played along stays with them. The position counts from when
+    // the sound starts.
+    void SetStartDelayMs(int ms) { startDelayMs_ = std::max(0, ms); }
+    int StartDelayMs() const { return startDelayMs_; }
+
+protected:
+    int startDelayMs_ = 0;
 };
 
 // Backed by files and driven by a clock: Open reads the header for the length,

@@ -48,7 +48,7 @@ void FileWavePlayer::Play(std::optional<int> fromMs) {
     if (open_) {
         const int from = fromMs ? std::clamp(*fromMs, 0, lengthMs_) : PositionMs();
         basePositionMs_ = from;
-        playStartedAt_ = clock_.Now();
+        playStartedAt_ = clock_.Now() + startDelayMs_ / 1000.0;
         playing_ = from < lengthMs_;
     }
     Note("Play", fromMs);
@@ -93,7 +93,7 @@ int FileWavePlayer::PositionMs() const {
     if (!playing_) {
         return basePositionMs_;
     }
-    const double elapsedMs = (clock_.Now() - playStartedAt_) * 1000.0;
+    const double elapsedMs = std::max(0.0, (clock_.Now() - playStartedAt_) * 1000.0);
     return static_cast<int>(std::min<double>(lengthMs_, basePositionMs_ + std::floor(elapsedMs + 1e-6)));
 }
 

@@ -35,14 +35,27 @@ public:
     void Clear() { SetData({}, 1); }
     void SeekFrame(qint64 frame) {
         offset_ = std::clamp<qint64>(frame * channels_ * 2, 0, static_cast<qint64>(samples_.size()) * 2);
+        silentBytes_ = 0;
     }
+    // Silence handed out before the samples.
+    void LeadIn(qint64 frames) { silentBytes_ = std::max<qint64>(0, frames) * channels_ * 2; }
     qint64 bytesAvailable() const override {
-        return static_cast<qint64>(samples_.size()) * 2 - offset_;
+        return silentBytes_ + static_cast<qint64>(samples_.size()) * 2 - offset_;
     }
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
+        if (silentBytes_ > 0) {
+            // Whole frames only: the sink may ask for any byte count.
+            const qint64 frameBytes = channels_ * 2;
+            const qint64 count = std::min(silentBytes_, maxSize / frameBytes * frameBytes);
+            if (count > 0) {
+                std::memset(data, 0, static_cast<size_t>(count));
+                silentBytes_ -= count;
+                return count;
+            }
+        }
         const qint64 total = static_cast<qint64>(samples_.size()) * 2;
         const qint64 count = std::min(maxSize, total - offset_);
         if (count <= 0) {
@@ -58,6 +71,7 @@ private:
     std::vector<qint16> samples_;
     int channels_ = 1;
     qint64 offset_ = 0;
+    qint64 silentBytes_ = 0;
 };
 
 // One recorded sample as a float in -1..1, whatever format the device gave.
@@ -147,7 +161,7 @@ public:
         if (!sink_) {
             return;
         }
-        if (!fromMs && sink_->state() == QAudio::SuspendedState) {
+        if (!fromMs && sink_->state() == QAudio::SuspendedState && startDelayMs_ == 0) {
             sink_->resume();
             return;
         }
@@ -161,6 +175,8 @@ public:
             return;
         }
         reader_.SeekFrame(static_cast<qint64>(from) * rate_ / 1000);
+        reader_.LeadIn(static_cast<qint64>(startDelayMs_) * rate_ / 1000);
+        leadInMs_ = startDelayMs_;
         sink_->start(&reader_);
     }
 
@@ -189,8 +205,8 @@ public:
         if (sink_->state() == QAudio::StoppedState) {
             return basePositionMs_;
         }
-        // The audio the sink has consumed since this run started.
-        const qint64 played = basePositionMs_ + sink_->processedUSecs() / 1000;
+        // The audio the sink has consumed since this run started, after its lead-in.
+        const qint64 played = basePositionMs_ + std::max<qint64>(0, sink_->processedUSecs() / 1000 - leadInMs_);
         return static_cast<int>(std::min<qint64>(played, LengthMs()));
     }
 
@@ -281,6 +297,8 @@ private:
     int rate_ = 0;
     qint64 frames_ = 0;
     int basePositionMs_ = 0;
+    // The silence the current run started with.
+    qint64 leadInMs_ = 0;
 
     std::unique_ptr<QAudioSource> source_;
     std::unique_ptr<QBuffer> recordBuffer_;

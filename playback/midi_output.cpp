@@ -56,9 +56,15 @@ void MidiOutput::Send(int kind, int channel, int data1, int data2) {
         qCDebug(lcMidi, "not sent: kind %02X channel %d data %d %d", kind, channel, data1, data2);
         return;
     }
-    port_.Send(static_cast<std::uint8_t>(kind | channel), static_cast<std::uint8_t>(data1),
-               static_cast<std::uint8_t>(data2));
+    const auto status = static_cast<std::uint8_t>(kind | channel);
+    if (IdealTime) {
+        port_.SendAt(*IdealTime, status, static_cast<std::uint8_t>(data1), static_cast<std::uint8_t>(data2));
+    } else {
+        port_.Send(status, static_cast<std::uint8_t>(data1), static_cast<std::uint8_t>(data2));
+    }
 }
+
+double MidiOutput::OutputLatency() const { return port_.OutputLatency(); }
 
 void MidiOutput::MidiNoteOn(int key, int velocity, int channel) {
     if (VoicesOn()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace nuvelo {
 
@@ -55,6 +56,14 @@ struct MidiOutput {
     void BuildKeyTable(int baseKey);
     // MidiNoteTable[index], or 0 (a rest) for an index outside 1..58.
     int NoteKey(int index) const;
+
+    // How much later than its ideal time a timed message sounds on the port.
+    double OutputLatency() const;
+
+    // While set, every message goes to the port with this ideal time, to be
+    // placed on the sound at that time plus the output latency. Unset, messages
+    // go out at once.
+    std::optional<double> IdealTime;
 
     // Non-zero once an open succeeded; a close leaves it as it is.
     std::uint32_t MidiOutHandle = 0;

@@ -1,6 +1,7 @@
 #include "playback/sound_note.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "score/score_document.h"
@@ -95,6 +96,25 @@ double NoteStart(const SoundContext& c) {
     return s.LastWait.OnTime && now - s.LastWait.WokeAt < kChainingSlack ? s.LastWait.Deadline : now;
 }
 
+// During a playback the messages of a note carry the moment the note is meant
+// to start, so that the output can place them on the sound at that moment
+// however late this thread woke. Outside one (the pen's note, the start-up
+// tune) they go out at once.
+class TimedSends {
+public:
+    TimedSends(SoundContext& c, std::optional<double> idealTime) : midi_(c.Midi) {
+        if (c.State.Transport.PlayerActive && idealTime) {
+            midi_.IdealTime = idealTime;
+        }
+    }
+    ~TimedSends() { midi_.IdealTime.reset(); }
+    TimedSends(const TimedSends&) = delete;
+    TimedSends& operator=(const TimedSends&) = delete;
+
+private:
+    MidiOutput& midi_;
+};
+
 }  // namespace
 
 void WaitOutSoundingNote(SoundContext& c) {
@@ -126,6 +146,8 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
     // and the call returns when that note's time is up.
     if (dual && c.Log.PlayLogOn()) {
         if (Key > 0) {
+            // It joins the sounding note, so it is meant for that note's start.
+            TimedSends timed(c, s.NoteSeconds > 0.0 ? std::optional(s.NoteStartTime) : std::nullopt);
             midi.MidiNoteOn(Key, s.NoteVelocity, s.NeighbourChannel);
         }
         WaitOutSoundingNote(c);
@@ -142,6 +164,7 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
     WaitOutSoundingNote(c);
     const double start = NoteStart(c);
     MarkPlayingLine(c);
+    TimedSends timed(c, start);
 
     if (s.TieNext) {
         if (dual) {

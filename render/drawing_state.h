@@ -61,6 +61,35 @@ struct DrawingState {
     std::array<double, SystemFillSize> SystemFill{};
     // x after the current system's clef and key signature, less 2.
     double SystemStartX = 0.0;
+
+    // What the measuring pass of plain view found for one system, so that the
+    // justified pass breaks where it broke and stretches the part of the
+    // system that scales (not its staff start) to the staff end.
+    struct MeasuredSystem {
+        // DrawX where the system's first line took its spacing; −1 until then.
+        double ContentStart = -1.0;
+        // DrawX at the system's last bar line, before any snap or clamp, and its line.
+        double LastBarX = 0.0;
+        int LastBarLine = 0;
+        // Gaps beside bar lines between the two: 1.8 each when measured, 2
+        // each in the justified pass.
+        int BarGaps = 0;
+    };
+    // Index SystemNo − 1; grows with the score, so that no system is left
+    // unjustified however many the score has.
+    std::vector<MeasuredSystem> MeasuredSystems;
+    // Per line: 1 when the measuring pass ended a system at this line's bar
+    // or free-rhythm check, 0 when the system went on, −1 when not reached.
+    std::array<qint8, ScoreLineCapacity + 1> MeasuredBreak = [] {
+        std::array<qint8, ScoreLineCapacity + 1> none;
+        none.fill(-1);
+        return none;
+    }();
+    // Bar gaps counted since the current system took its spacing.
+    int BarGapsInSystem = 0;
+    // The system whose spacing this pass has fixed, and that spacing.
+    int SpacedSystem = 0;
+    double SystemSpacingFactor = 1.0;
     // 1 or 2: the measuring and the justified pass of view mode (edit mode has 1 only).
     qint16 RenderPass = 0;
 

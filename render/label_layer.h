@@ -107,7 +107,8 @@ struct OverlayLine {
 
 // The label arrays of the score picture: the element labels L(0..2048), one per
 // score line (L(0) is the pen marker), which all exist from the start, and the
-// measure-number labels MeasLabel(1..1501), created on demand.
+// measure-number labels MeasLabel(1..2046), created on demand: one for each
+// measure the element lines 4..2048 can close, and the one after the last bar.
 //
 // An index outside a table, or a measure label not created yet, yields a
 // scratch label: what is written to it is dropped and it reads as a fresh,
@@ -119,7 +120,7 @@ struct OverlayLine {
 class LabelLayer {
 public:
     static constexpr int kLastElementLabel = 2048;
-    static constexpr int kLastMeasureLabel = 1501;
+    static constexpr int kLastMeasureLabel = 2046;
 
     // metrics: not owned; sizes the labels to their captions.
     explicit LabelLayer(const TextMetrics& metrics);
@@ -134,7 +135,7 @@ public:
     const ScoreLabel& MeasLabel(int n) const;
     bool MeasLabelExists(int n) const;
     // Creates MeasLabel(n) (hidden, empty) when it does not exist yet and
-    // returns it; outside 1..1501 returns the scratch label.
+    // returns it; outside 1..2046 returns the scratch label.
     ScoreLabel& CreateMeasLabel(int n);
     // The highest measure label created so far (at least 1).
     int MeasLabelCount() const { return static_cast<int>(measures_.size()) - 1; }

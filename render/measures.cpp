@@ -66,14 +66,72 @@ void MoveLastBar(DrawingState& s) {
     s.LastBarX = s.DrawX;
 }
 
+// The measuring pass's record of the current system, made when first asked for.
+DrawingState::MeasuredSystem* MeasuredSystemNow(DrawingState& s) {
+    const int index = s.SystemNo - 1;
+    if (index < 0) {
+        return nullptr;
+    }
+    if (static_cast<std::size_t>(index) >= s.MeasuredSystems.size()) {
+        s.MeasuredSystems.resize(static_cast<std::size_t>(index) + 1);
+    }
+    return &s.MeasuredSystems[static_cast<std::size_t>(index)];
+}
+
+const DrawingState::MeasuredSystem* MeasuredSystemOf(const DrawingState& s) {
+    const int index = s.SystemNo - 1;
+    if (index < 0 || static_cast<std::size_t>(index) >= s.MeasuredSystems.size()) {
+        return nullptr;
+    }
+    return &s.MeasuredSystems[static_cast<std::size_t>(index)];
+}
+
 // The current system's fill ratio for the justified pass. Systems beyond the
-// table, and a width of 0 or less, record nothing.
+// table, and a width of 0 or less, record nothing in it; the system's own
+// record keeps the last bar for the justified pass all the same.
 void RecordSystemFill(DrawingState& s) {
+    if (s.RenderPass == 1) {
+        if (DrawingState::MeasuredSystem* m = MeasuredSystemNow(s)) {
+            m->LastBarX = s.DrawX;
+            m->LastBarLine = s.ActiveLine;
+            m->BarGaps = s.BarGapsInSystem;
+        }
+    }
     const int index = s.SystemNo - 1;
     if (index < 0 || index >= DrawingState::SystemFillSize || s.LineWidth <= 0) {
         return;
     }
     s.SystemFill[index] = s.DrawX / s.LineWidth;
+}
+
+bool IsJustifiedPass(const RenderContext& rc) { return rc.State.RenderPass == 2 && !InEditView(rc); }
+
+// A system break decided at the current line: the measuring pass decides and
+// notes it; the justified pass breaks where the measuring pass broke, since
+// stretched measures judged again could land a measure more on the system and
+// past the staff end.
+bool BreaksHere(RenderContext& rc, bool breakNow) {
+    DrawingState& s = rc.State;
+    const int line = s.ActiveLine;
+    if (line < 0 || line > ScoreLineCapacity) {
+        return breakNow;
+    }
+    auto& measured = s.MeasuredBreak[static_cast<std::size_t>(line)];
+    if (IsJustifiedPass(rc)) {
+        return measured >= 0 ? measured == 1 : breakNow;
+    }
+    if (s.RenderPass == 1) {
+        measured = breakNow ? 1 : 0;
+    }
+    return breakNow;
+}
+
+// Whether a bar of the justified pass may snap to the staff end: only the last
+// bar of its system, which the exact spacing already puts there; a bar before
+// it moved right would push the rest of the system past the end.
+bool MaySnapToStaffEnd(const RenderContext& rc) {
+    const DrawingState::MeasuredSystem* m = MeasuredSystemOf(rc.State);
+    return m == nullptr || m->LastBarLine == 0 || m->LastBarLine == rc.State.ActiveLine;
 }
 
 void DrawBarLine(RenderContext& rc, double x, std::uint32_t colour) {
@@ -203,7 +261,7 @@ float NumberMeasureAndBreak(RenderContext& rc, int& number, const QByteArray& li
     // The label names the measure that begins after this bar.
     ScoreLabel& label = PrepareMeasureLabel(rc, number + 1);
 
-    if (SystemGoesOn(s)) {
+    if (!BreaksHere(rc, !SystemGoesOn(s))) {
         PlaceLabelAtBar(rc, label);
         s.DrawX += 0.2 * s.NoteSpacing;
         ApplyVisibilityRule(rc, label, number, MaximaRaise::ByOne);
@@ -266,7 +324,8 @@ void BarLineStep(RenderContext& rc) {
     const bool measuring = IsMeasuringPass(s);
     const double gap = (measuring ? 1.8 : 2.0) * s.NoteSpacing;
     s.DrawX += gap;
-    if (!measuring && s.LineWidth > 0) {
+    s.BarGapsInSystem += 1;
+    if (!measuring && s.LineWidth > 0 && MaySnapToStaffEnd(rc)) {
         // A bar in the last tenth of the line goes to the right edge.
         const double ratio = s.DrawX / s.LineWidth;
         if (ratio >= 0.9 && ratio <= 1) {
@@ -282,6 +341,7 @@ void BarLineStep(RenderContext& rc) {
     }
     AddMeasureTime(rc);
     s.DrawX += gap;
+    s.BarGapsInSystem += 1;
     MoveLastBar(s);
 }
 
@@ -290,7 +350,8 @@ void BarLineStep(RenderContext& rc) {
 void FreeRhythmBreak(RenderContext& rc) {
     DrawingState& s = rc.State;
     const char beamMark = Column(s.LineBuf, 7);
-    if ((beamMark == 'c' || beamMark == ' ') && s.DrawX + 4 * (s.DrawX - s.LastBarX) >= s.LineWidth) {
+    const bool full = s.DrawX + 4 * (s.DrawX - s.LastBarX) >= s.LineWidth;
+    if ((beamMark == 'c' || beamMark == ' ') && BreaksHere(rc, full)) {
         // The measuring pass records no ratio at these breaks, so the new
         // system keeps natural spacing in both passes.
         s.NoteSpacing = 1;
@@ -408,6 +469,52 @@ void EndMeasure(RenderContext& rc, int& number, std::uint32_t colour) {
         resume = NumberMeasureAndBreak(rc, number, lineA, repeatEndBeforeBreak, resume);
     }
     s.DrawX = resume;
+}
+
+void StartSystemMeasures(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    if (s.RenderPass == 1) {
+        s.MeasuredSystems.clear();
+        s.MeasuredBreak.fill(-1);
+    }
+    s.BarGapsInSystem = 0;
+    s.SpacedSystem = 0;
+    s.SystemSpacingFactor = 1.0;
+}
+
+void TakeSystemSpacing(RenderContext& rc) {
+    DrawingState& s = rc.State;
+    const bool firstLineOfSystem = s.SpacedSystem != s.SystemNo;
+    s.SpacedSystem = s.SystemNo;
+    if (s.RenderPass == 1 || InEditView(rc)) {
+        s.NoteSpacing = 1;
+        if (firstLineOfSystem && s.RenderPass == 1) {
+            if (DrawingState::MeasuredSystem* m = MeasuredSystemNow(s)) {
+                m->ContentStart = s.DrawX;
+            }
+            s.BarGapsInSystem = 0;
+        }
+        return;
+    }
+    if (firstLineOfSystem) {
+        const int index = s.SystemNo - 1;
+        const DrawingState::MeasuredSystem* m = MeasuredSystemOf(s);
+        const bool measured = m != nullptr && m->ContentStart >= 0 && m->LastBarLine > 0 && s.LineWidth > 0;
+        const double r = index < DrawingState::SystemFillSize ? s.SystemFill[static_cast<std::size_t>(index)]
+                         : measured                           ? m->LastBarX / s.LineWidth
+                                                              : -1.0;
+        // Measured at k = 1 with bar gaps of 1.8; here each gap is 2k.
+        const double scaled = measured ? m->LastBarX - m->ContentStart + 0.2 * m->BarGaps : 0.0;
+        if (r >= 0.6 && r < 2 && scaled > 0 && s.LineWidth > s.DrawX) {
+            s.SystemSpacingFactor = (s.LineWidth - s.DrawX) / scaled;
+        } else if (r >= 0) {
+            s.SystemSpacingFactor = SpacingForFill(r);
+        } else {
+            // Nothing measured for it: the factor last computed.
+            s.SystemSpacingFactor = s.NoteSpacing;
+        }
+    }
+    s.NoteSpacing = s.SystemSpacingFactor;
 }
 
 void StartNewSystem(RenderContext& rc, bool drawStaffStart) {

@@ -33,4 +33,17 @@ void AddMeasureTime(RenderContext& rc);
 // left as it was. With the staff start, DrawX stands at SystemStartX + 5.
 void StartNewSystem(RenderContext& rc, bool drawStaffStart = true);
 
+// At the start of a pass: the measuring pass forgets what an earlier render
+// measured; every pass starts with no system spaced yet.
+void StartSystemMeasures(RenderContext& rc);
+
+// The spacing step of every line (k of the current system). The measuring pass
+// and edit view use k = 1, and the measuring pass notes where each system's
+// lines begin. The justified pass fixes k once per system, at its first line:
+// a system the measuring pass found filled to 60 % or more gets the k that
+// puts its last bar on the staff end, the part before that line (staff start,
+// and the room the previous break left) unscaled; others follow the spacing
+// rule, so a short system stays short.
+void TakeSystemSpacing(RenderContext& rc);
+
 }  // namespace nuvelo

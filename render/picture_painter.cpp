@@ -27,13 +27,22 @@ struct Device {
     // Fonts and their metrics for this paint; a picture uses only a few.
     mutable std::map<std::tuple<QString, double, bool, bool>, std::pair<QFont, QFontMetricsF>> fonts;
 
+    // The font asked for last: items mostly come in runs of one font.
+    mutable const std::pair<QFont, QFontMetricsF>* lastFont = nullptr;
+    mutable PictureFont lastKey{};
+
     const std::pair<QFont, QFontMetricsF>& FontAndMetrics(const PictureFont& font) const {
+        if (lastFont != nullptr && font == lastKey) {
+            return *lastFont;
+        }
         const auto key = std::make_tuple(font.name, font.size, font.bold, font.italic);
         auto it = fonts.find(key);
         if (it == fonts.end()) {
             const QFont qfont = Font(font);
             it = fonts.emplace(key, std::make_pair(qfont, QFontMetricsF(qfont, device))).first;
         }
+        lastKey = font;
+        lastFont = &it->second;
         return it->second;
     }
 
@@ -93,9 +102,15 @@ struct ItemPainter {
 
     void operator()(const PictureText& t) const {
         const QFontMetricsF& metrics = dev.FontAndMetrics(t.font).second;
-        const QRectF box(dev.Px(t.x, t.y), QSizeF(metrics.horizontalAdvance(t.text), metrics.height()));
         // Glyphs may reach outside their advance box; a margin keeps them whole.
         const double margin = metrics.height();
+        // Most of a long score lies above or below the view: those items are
+        // passed over on their height alone, without measuring their text.
+        const double top = dev.Px(t.y);
+        if (top > visiblePx.bottom() + margin || top + 2 * margin < visiblePx.top()) {
+            return;
+        }
+        const QRectF box(dev.Px(t.x, t.y), QSizeF(metrics.horizontalAdvance(t.text), metrics.height()));
         if (!box.adjusted(-margin, -margin, margin, margin).intersects(visiblePx)) {
             return;
         }

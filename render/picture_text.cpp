@@ -42,7 +42,10 @@ FontTextMetrics::FontTextMetrics(double logicalDpi)
 
 FontTextMetrics::~FontTextMetrics() = default;
 
-const QFontMetricsF& FontTextMetrics::MetricsFor(const PictureFont& font) const {
+FontTextMetrics::FontEntry& FontTextMetrics::EntryFor(const PictureFont& font) const {
+    if (lastEntry_ != nullptr && font == lastFont_) {
+        return *lastEntry_;
+    }
     const FontKey key{font.name, font.size, font.bold, font.italic};
     auto it = cache_.find(key);
     if (it == cache_.end()) {
@@ -50,14 +53,25 @@ const QFontMetricsF& FontTextMetrics::MetricsFor(const PictureFont& font) const 
         qfont.setPointSizeF(font.size > 0.0 ? font.size : 1.0);
         qfont.setBold(font.bold);
         qfont.setItalic(font.italic);
-        it = cache_.emplace(key, std::make_unique<QFontMetricsF>(qfont, device_.get())).first;
+        FontEntry entry;
+        entry.metrics = std::make_unique<QFontMetricsF>(qfont, device_.get());
+        it = cache_.emplace(key, std::move(entry)).first;
     }
-    return *it->second;
+    lastFont_ = font;
+    lastEntry_ = &it->second;
+    return it->second;
 }
 
 QSizeF FontTextMetrics::TextExtent(const QString& text, const PictureFont& font) const {
-    const QFontMetricsF& metrics = MetricsFor(font);
-    return {PixelsToTwips(metrics.horizontalAdvance(text), dpi_), PixelsToTwips(metrics.height(), dpi_)};
+    FontEntry& entry = EntryFor(font);
+    const auto known = entry.extents.constFind(text);
+    if (known != entry.extents.constEnd()) {
+        return *known;
+    }
+    const QSizeF extent{PixelsToTwips(entry.metrics->horizontalAdvance(text), dpi_),
+                        PixelsToTwips(entry.metrics->height(), dpi_)};
+    entry.extents.insert(text, extent);
+    return extent;
 }
 
 }  // namespace nuvelo

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QSizeF>
 #include <QString>
 #include <map>
@@ -54,12 +55,21 @@ public:
 
 private:
     using FontKey = std::tuple<QString, double, bool, bool>;
-    const QFontMetricsF& MetricsFor(const PictureFont& font) const;
+    struct FontEntry {
+        std::unique_ptr<QFontMetricsF> metrics;
+        // A render sizes thousands of labels with a handful of captions per
+        // font; shaping each again would take most of the render's time.
+        QHash<QString, QSizeF> extents;
+    };
+    FontEntry& EntryFor(const PictureFont& font) const;
 
     double dpi_;
     std::unique_ptr<QImage> device_;
     // A render sizes thousands of labels in a handful of fonts.
-    mutable std::map<FontKey, std::unique_ptr<QFontMetricsF>> cache_;
+    mutable std::map<FontKey, FontEntry> cache_;
+    // The font asked for last, which the next label nearly always asks for again.
+    mutable FontEntry* lastEntry_ = nullptr;
+    mutable PictureFont lastFont_;
 };
 
 }  // namespace nuvelo

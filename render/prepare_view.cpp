@@ -164,9 +164,7 @@ void PrepareScoreView(RenderContext& rc) {
     PlaceToolPane(chrome);
     PlaceEditorFrameAndHelp(chrome);
     SetTitleTop(rc);
-    if (chrome.ShowOnWindow) {
-        chrome.ShowOnWindow();
-    }
+    // The render's set-up shows all this on the window before events run.
     RenderScore(rc);
     PlaceTitle(rc);
 }

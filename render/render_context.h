@@ -58,6 +58,12 @@ struct RenderContext {
     PlaybackHost* Host = nullptr;
     // The edition's text font, which a command line's empty "FON=" puts back.
     QString DefaultTextFont;
+    // Plain view lets pending events run between score lines once this many
+    // milliseconds have passed since they last ran (0: before every line).
+    // A few milliseconds keep the window as responsive as a run per line,
+    // without a pass of the event loop for each of 2048 lines.
+    int EventSliceMs = DefaultEventSliceMs;
+    static constexpr int DefaultEventSliceMs = 4;
 
     RenderGate Gate;
 };

@@ -1,5 +1,6 @@
 #include "render/render_score.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +69,11 @@ void SetUpRender(RenderContext& rc) {
     rc.Pic.Clear();
     rc.Labels.FollowLine().visible = false;
     rc.Labels.FollowLineChanged();
+    // Hidden on the window too, at once: the events that run during the
+    // passes must neither paint half a drawing nor repaint at every change.
+    if (chrome.ShowOnWindow) {
+        chrome.ShowOnWindow();
+    }
     chrome.FormMinimized = false;
     chrome.PicWidth = chrome.FormWidth - chrome.PicScrollWidth - chrome.ComPicWidth / 2.1 - 20;
     if (IsEditMode(rc)) {
@@ -114,6 +120,7 @@ void StartPass(RenderContext& rc) {
     if (s.RenderPass > 1) {
         rc.Pic.Clear();
     }
+    StartSystemMeasures(rc);
     s.MeasureNo = 0;
     s.StaffY = s.TopMargin;
     s.SavedSpacing = 0;
@@ -271,11 +278,7 @@ void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
     if (IsRhythmLine(line)) {
         DrawRhythmChange(rc);
     }
-    if (s.RenderPass == 1) {
-        s.NoteSpacing = 1;
-    } else {
-        ApplySpacingRule(s);
-    }
+    TakeSystemSpacing(rc);
     s.ChordSymbolX = s.DrawX;
     s.ChordSymbolY = s.GlyphY + 6.5;
 
@@ -338,13 +341,32 @@ bool DrawScoreLine(RenderContext& rc, int index) {
     return true;
 }
 
-void DrawElementLines(RenderContext& rc) {
+// When plain view lets pending events run during a render: at the first line
+// of the render, then each time its slice of time has passed.
+class EventSlicer {
+public:
+    explicit EventSlicer(int sliceMs) : sliceMs_(sliceMs) {}
+
+    bool Due() {
+        if (sliceMs_ <= 0 || !timer_.isValid() || timer_.elapsed() >= sliceMs_) {
+            timer_.start();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    int sliceMs_;
+    QElapsedTimer timer_;
+};
+
+void DrawElementLines(RenderContext& rc, EventSlicer& events) {
     DrawingState& s = rc.State;
     const bool letEventsRun = !IsEditMode(rc);
     for (int i = FirstElementIndex; i <= std::min(rc.Doc.ScoreLineCount, ScoreLineCapacity); ++i) {
         s.ActiveLine = i;
         SetLineX(s, i, -1);
-        if (letEventsRun) {
+        if (letEventsRun && events.Due()) {
             rc.Pump.PumpOnce(PumpPoint::RenderLine);
             // A handler run there may have drawn or played with the shared state.
             s.ActiveLine = i;
@@ -363,12 +385,13 @@ void EndPass(RenderContext& rc) {
 
 void DrawAllPasses(RenderContext& rc) {
     SetUpRender(rc);
+    EventSlicer events(rc.EventSliceMs);
     const qint16 passes = IsEditMode(rc) ? 1 : 2;
     for (qint16 pass = 1; pass <= passes; ++pass) {
         rc.State.RenderPass = pass;
         StartPass(rc);
         DrawHeaderLines(rc);
-        DrawElementLines(rc);
+        DrawElementLines(rc, events);
         EndPass(rc);
     }
     FinishScoreView(rc);

@@ -214,16 +214,19 @@ ConvertedTrack ConvertTrackToScore(const MidiReaderState& reader, int track, int
 }
 
 MidiImportOutcome RunMidiImport(const MidiImportContext& context) {
-    Run(context.Hooks.StopPlayback);
-    const std::optional<QString> path =
-        context.Dialogs->OpenFile(QString(), context.StartFolder, QString::fromLatin1(MidiFileFilter));
-    if (!path || path->isEmpty()) {
-        return MidiImportOutcome::Cancelled;
-    }
-    if (context.Hooks.FileChosen) {
-        context.Hooks.FileChosen(*path);
-    }
-    return ImportMidiFile(*path, context);
+    // The context is kept whole: the import may run after this returns.
+    return RunWhenPlaybackStopped<MidiImportOutcome>(context.Hooks, [context] {
+               const std::optional<QString> path = context.Dialogs->OpenFile(
+                   QString(), context.StartFolder, QString::fromLatin1(MidiFileFilter));
+               if (!path || path->isEmpty()) {
+                   return MidiImportOutcome::Cancelled;
+               }
+               if (context.Hooks.FileChosen) {
+                   context.Hooks.FileChosen(*path);
+               }
+               return ImportMidiFile(*path, context);
+           })
+        .value_or(MidiImportOutcome::Deferred);
 }
 
 MidiImportOutcome ImportMidiFile(const QString& path, const MidiImportContext& context) {

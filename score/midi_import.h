@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "score/midi_file_reader.h"
+#include "score/score_replace_hooks.h"
 
 namespace nuvelo {
 
@@ -83,10 +84,9 @@ struct MidiImportList {
 // when the user cancelled.
 using TrackChooser = std::function<std::optional<int>(int trackCount)>;
 
-// What the import needs of the rest of the program. Each runs when set.
-struct MidiImportHooks {
-    // Stops a running playback and returns once it has unwound.
-    std::function<void()> StopPlayback;
+// What the import needs of the rest of the program. Each runs when set. The
+// playback stop and the redraw are those of the file commands.
+struct MidiImportHooks : ScoreReplaceHooks {
     // The file the user chose (the file dialog's memory).
     std::function<void(const QString& path)> FileChosen;
     // The new document is in place with its lines, title, file name, cursor
@@ -94,8 +94,6 @@ struct MidiImportHooks {
     // in the title label and box, and let the next full redraw set the play
     // range again (MeasureRangeSet = false).
     std::function<void()> ScoreReplaced;
-    // The full redraw of a replaced document, after its undo snapshot.
-    std::function<void()> PrepareScoreView;
     // Shows the line at the cursor in the pen line.
     std::function<void()> ShowCursorLine;
 };
@@ -118,10 +116,11 @@ enum class MidiImportOutcome {
     Imported,
     Cancelled,  // file dialog, track dialog, replace question or octave prompt
     Failed,     // the file could not be read as MIDI, or the score not written
+    Deferred,   // a playback was running: it was asked to stop, and the import runs once it has unwound
 };
 
-// The entry once the "Midi In" box is ticked: stops a playback, asks for the
-// file and imports it.
+// The entry once the "Midi In" box is ticked: stops a running playback and,
+// once it has unwound, asks for the file and imports it.
 MidiImportOutcome RunMidiImport(const MidiImportContext& context);
 
 // The import of one MIDI file. Until the score file is written nothing of the

@@ -4,7 +4,9 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/file_commands.h"
 #include "app/new_score.h"
@@ -421,18 +423,78 @@ TEST_F(FileCommandsTest, SaveAndOpenLeaveEditModeFirst) {
     EXPECT_EQ(edit.EditorMode, 0);
 }
 
-TEST_F(FileCommandsTest, RunningPlaybackIsStoppedBeforeTheScoreIsReplaced) {
-    std::vector<int> countsWhenStopped;
-    ctx->Hooks.StopPlayback = [&] { countsWhenStopped.push_back(doc.ScoreLineCount); };
+TEST_F(FileCommandsTest, DuringAPlaybackEachCommandRunsWholeOnceThePlayerHasReturned) {
     ASSERT_EQ(NewScore("60", "4/4", "1"), CommandResult::Done);
     edit.EditorMode = 0;
     doc.ScoreModified = false;
-    ASSERT_EQ(OpenWithDialog(WriteScore("song.zel", SmallScoreBytes("Song"))), CommandResult::Done);
-    EXPECT_EQ(countsWhenStopped, (std::vector<int>{0, 9}));
-    // A cancelled command leaves the playback alone.
+    const QString song = WriteScore("song.zel", SmallScoreBytes("Song"));
+    files.OpenPath = song;
+    files.ScorePath = song;
+    RecordRecentFile(RecentFilesPath(), song);
+    TransportState& transport = playback.Transport;
+
+    struct Case {
+        const char* name;
+        std::function<void()> answers;
+        std::function<CommandResult()> command;
+        int linesAfter;
+    };
+    const Case cases[] = {
+        {"Open with the dialog", [&] { dialogs.QueueOpenFile(song); }, [&] { return LoadFileMouseDown(*ctx, 1, 0); }, 6},
+        {"reopen the last", [] {}, [&] { return LoadFileMouseDown(*ctx, 1, 3); }, 6},
+        {"from the recent list", [] {}, [&] { return RecentListClick(*ctx, song); }, 6},
+        {"reload", [] {}, [&] { return OpenScoreFile(*ctx); }, 6},
+        {"New",
+         [&] {
+             dialogs.QueueInput("60");
+             dialogs.QueueInput("4/4");
+             dialogs.QueueInput("1");
+         },
+         [&] { return NewImageClick(*ctx); }, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.ScoreLineCount = 3;
+        doc.ScoreModified = false;
+        edit.EditorMode = 0;
+        const std::size_t shownBefore = dialogs.History().size();
+        transport.PlayerActive = true;
+        transport.IsPlaying = false;  // a view preparation cleared it while the player runs on
+        transport.IsPaused = true;
+        transport.StopRequested = false;
+        c.answers();
+
+        EXPECT_EQ(c.command(), CommandResult::Deferred);
+        // Stop asked for, a pause ended; nothing asked, nothing replaced.
+        EXPECT_TRUE(transport.StopRequested);
+        EXPECT_FALSE(transport.IsPaused);
+        EXPECT_EQ(dialogs.History().size(), shownBefore);
+        EXPECT_EQ(doc.ScoreLineCount, 3);
+
+        // What the player does once it has returned.
+        transport.PlayerActive = false;
+        ASSERT_EQ(transport.AfterPlayback.size(), 1u);
+        auto queued = std::exchange(transport.AfterPlayback, {});
+        queued.front()();
+        EXPECT_EQ(doc.ScoreLineCount, c.linesAfter);
+    }
+    // No playback: the command runs at once.
+    doc.ScoreModified = false;
     dialogs.QueueInput(std::nullopt);
     EXPECT_EQ(NewImageClick(*ctx), CommandResult::Cancelled);
-    EXPECT_EQ(countsWhenStopped.size(), 2u);
+    EXPECT_TRUE(transport.AfterPlayback.empty());
+}
+
+TEST_F(FileCommandsTest, EveryOpenLeavesItsPathInTheFileDialog) {
+    const QString song = WriteScore("song.zel", SmallScoreBytes("Song"));
+    RecordRecentFile(RecentFilesPath(), song);
+    ASSERT_TRUE(form->CM.FileName.isEmpty());
+    ASSERT_EQ(RecentListClick(*ctx, song), CommandResult::Done);
+    EXPECT_EQ(form->CM.FileName, song);
+
+    form->CM.FileName.clear();
+    ASSERT_EQ(LoadFileMouseDown(*ctx, 1, 3), CommandResult::Done);
+    EXPECT_EQ(form->CM.FileName, song);
 }
 
 TEST_F(FileCommandsTest, LargestNewScoreFits) {

@@ -90,14 +90,6 @@ protected:
         port.ClearMessages();
         return a;
     }
-
-    int NoteOns() const {
-        int n = 0;
-        for (const auto& m : port.Messages()) {
-            n += (m.status & 0xF0) == 0x90 && m.data2 > 0;
-        }
-        return n;
-    }
 };
 
 TEST_F(TransportButtonsTest, PlayButtonPlaysTheOpenedScore) {

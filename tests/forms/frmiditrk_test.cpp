@@ -114,7 +114,10 @@ protected:
         context.Dialogs = &dialogs;
         context.Reader = &reader;
         context.ProgramTitle = "Nuvelo6";
-        context.Hooks.StopPlayback = [this] { ++stops; };
+        context.Hooks.StopPlaybackThen = [this](std::function<void()> then) {
+            ++stops;
+            then();
+        };
         ConnectMidiIn(form, context);
         ASSERT_TRUE(QDir().mkpath(TempPath("Tunes")));
     }

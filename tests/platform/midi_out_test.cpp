@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/midi_out.h"
 #include "platform/midi_out_fluidsynth.h"
 #include "platform/midi_out_recording.h"
 #include "platform/midi_out_wav.h"
+#include "support/sound_check.h"
 #include "platform/wave_player.h"
 #include "playback/midi_output.h"
 #include "support/test_env.h"
@@ -149,7 +156,8 @@ TEST_F(RecordingMidiOutTest, EnvironmentChoosesTheBackend) {
 
 TEST(FluidSynthMidiOutTest, MissingSoundfontFailsTheOpenAtOnce) {
     ScopedEnv env("NUVELO_SOUNDFONT", "/nonexistent/none.sf2");
-    auto port = CreateFluidSynthMidiOut();
+    FakeClock clock;
+    auto port = CreateFluidSynthMidiOut(clock);
     EXPECT_FALSE(port->Open());
     EXPECT_FALSE(port->IsOpen());
     EXPECT_FALSE(port->Send(0x93, 60, 90));
@@ -172,6 +180,39 @@ TEST(WavRenderMidiOutTest, RendersInStepWithTheClockAndAddsATail) {
     EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.Send(0x93, 69, 100));
     EXPECT_EQ(WaveFileLengthMs(path), 1500);
+}
+
+TEST(WavRenderMidiOutTest, WritesTheSoundAtANormalLevel) {
+    QTemporaryDir dir;
+    FakeClock clock;
+    const QString path = dir.path() + "/level.wav";
+    const test::TestSoundfont& font = test::TestSoundfonts().front();
+    WavRenderMidiOut port(clock, path, font.path);
+    ASSERT_TRUE(port.Open()) << font.path << " is missing: install " << font.package;
+    // A soft note and a loud chord: the loudest moment sets the level.
+    port.Send(0xC3, 0, 0);
+    port.Send(0x93, 60, 40);
+    clock.Advance(0.5);
+    for (int key : {48, 55, 60, 64, 67, 72}) {
+        port.Send(0x93, static_cast<std::uint8_t>(key), 127);
+    }
+    clock.Advance(1.0);
+    ASSERT_TRUE(port.Finish());
+    EXPECT_FALSE(QFileInfo::exists(path + ".part")) << "the scratch file stays behind";
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    int peak = 0;
+    for (short s : samples) {
+        peak = std::max(peak, std::abs(int(s)));
+    }
+    const double dbfs = 20.0 * std::log10(peak / 32768.0);
+    EXPECT_NEAR(dbfs, -3.0, 0.5);
 }
 
 }  // namespace

@@ -111,6 +111,22 @@ TEST_F(WavePlayerTest, PositionFollowsTheClockAndStopKeepsIt) {
     EXPECT_FALSE(player.IsOpen());
 }
 
+TEST_F(WavePlayerTest, AStartDelayHoldsThePositionUntilTheSoundStarts) {
+    FileWavePlayer player(clock);
+    player.SetFile(wav);
+    ASSERT_TRUE(player.Open());
+    player.SetStartDelayMs(20);
+    player.Play(1000);
+    clock.Advance(0.015);
+    EXPECT_EQ(player.PositionMs(), 1000);
+    clock.Advance(0.105);
+    EXPECT_EQ(player.PositionMs(), 1100);
+    player.Pause();
+    player.Play();
+    clock.Advance(0.030);
+    EXPECT_EQ(player.PositionMs(), 1110) << "a resumed play starts as late";
+}
+
 TEST_F(WavePlayerTest, RecordCapturesThePreparedFile) {
     FileWavePlayer recorder(clock);
     recorder.SetRecordingSource(wav);

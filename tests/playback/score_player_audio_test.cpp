@@ -1,7 +1,11 @@
 // Plays a small score through the player into the offline synthesiser and
 // measures what sounds: natural, koron and sori notes and the key signature's
 // koron at their pitches, each in its own time, and silence after the end.
+// The quarter tones are measured against their key's natural in the same
+// render, on each soundfont named by its own file.
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <vector>
@@ -12,8 +16,8 @@
 #include "playback/instrument_table.h"
 #include "playback/score_player.h"
 #include "playback/sound_controls.h"
-#include "pitch_measure.h"
 #include "player_fixture.h"
+#include "support/sound_check.h"
 
 using namespace nuvelo;
 using namespace nuvelo::test;
@@ -25,22 +29,16 @@ struct Expected {
     double semitones;  // a quarter tone is half a semitone
 };
 
-double Rms(const std::vector<float>& audio, size_t first, size_t last) {
-    double sum = 0;
-    for (size_t i = first; i < last && i < audio.size(); ++i) {
-        sum += audio[i] * audio[i];
-    }
-    return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0.0;
-}
+class ScorePlayerAudioTest : public PlatformTest, public ::testing::WithParamInterface<TestSoundfont> {};
 
-class ScorePlayerAudioTest : public PlatformTest {};
-
-TEST_F(ScorePlayerAudioTest, AScorePlaysItsQuarterTonesInTimeAndEndsSilent) {
+TEST_P(ScorePlayerAudioTest, AScorePlaysItsQuarterTonesInTimeAndEndsSilent) {
+    const TestSoundfont& font = GetParam();
+    ASSERT_TRUE(QFileInfo(font.path).isFile()) << font.path << " is missing: install " << font.package;
     const QString path = TempPath("score.wav");
-    WavRenderMidiOut port(clock, path);
+    WavRenderMidiOut port(clock, path, font.path);
     MidiOutput midi(port, dialogs);
     midi.MidiOpen();
-    ASSERT_NE(midi.MidiOutHandle, 0u) << "the offline synthesiser needs the General MIDI soundfont";
+    ASSERT_NE(midi.MidiOutHandle, 0u);
     midi.BuildKeyTable(kUntransposedBaseKey);
 
     ScoreDocument score;
@@ -80,26 +78,41 @@ TEST_F(ScorePlayerAudioTest, AScorePlaysItsQuarterTonesInTimeAndEndsSilent) {
     LabelLayer labels(metrics);
     PlayerContext player{sound, edit, drawing, chrome, labels};
     PlayScore(player);
+    const double end = clock.Now();
+    // Si on the natural channel, the reference for the key signature's koron.
+    clock.Advance(1.0);
+    const double siNatural = clock.Now();
+    midi.MidiNoteOn(71, 90, kNaturalChannel);
+    clock.Advance(1.0);
+    midi.MidiNoteOff(71, kNaturalChannel);
     ASSERT_TRUE(port.Finish());
 
     int rate = 0;
     const std::vector<float> audio = ReadMono(path, &rate);
     ASSERT_EQ(rate, WavRenderMidiOut::kSampleRate);
     // A quarter lasts one second at 60; the first starts at once.
+    std::vector<double> measured;
     for (size_t i = 0; i < expected.size(); ++i) {
         const Expected& e = expected[i];
-        const double want = 440.0 * std::pow(2.0, (e.key - 69 + e.semitones) / 12.0);
+        const double want = KeyFrequency(e.key, e.semitones);
         const double start = static_cast<double>(i);
-        const double measured = MeasuredFrequency(audio, rate, start, start + 1.0, want);
-        ASSERT_GT(measured, 0) << "no pitch in note " << i;
-        EXPECT_NEAR(1200.0 * std::log2(measured / want), 0.0, 10.0)
-            << "note " << i << ": expected " << want << " Hz, measured " << measured << " Hz";
+        measured.push_back(MeasuredFrequency(audio, rate, start, start + 1.0, want));
+        ASSERT_GT(measured.back(), 0) << "no pitch in note " << i;
+        EXPECT_LT(std::abs(Cents(measured.back(), want)), 25.0)
+            << "note " << i << ": expected " << want << " Hz, measured " << measured.back() << " Hz";
     }
-    // Everything is switched off at the end: the last quarter second of the
-    // tail is silent next to the notes.
-    const double notes = Rms(audio, 0, static_cast<size_t>(expected.size()) * rate);
-    const double tail = Rms(audio, audio.size() - static_cast<size_t>(rate / 4), audio.size());
-    EXPECT_LT(tail, notes * 0.01);
+    // Against the natural of the same key: Do koron and Do sori against note
+    // 0, the key signature's Si koron against Si played afterwards.
+    const double si = MeasuredFrequency(audio, rate, siNatural, siNatural + 1.0, KeyFrequency(71));
+    EXPECT_NEAR(Cents(measured[1], measured[0]), -50.0, 3.0);
+    EXPECT_NEAR(Cents(measured[2], measured[0]), 50.0, 3.0);
+    EXPECT_NEAR(Cents(measured[3], si), -50.0, 3.0);
+    // Everything is switched off at the end: the last quarter second before
+    // the reference is silent next to the notes.
+    const float notes = PeakBetween(audio, rate, 0, static_cast<double>(expected.size()));
+    EXPECT_LT(PeakBetween(audio, rate, end + 0.75, end + 1.0), notes * 0.01f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Soundfonts, ScorePlayerAudioTest, ::testing::ValuesIn(TestSoundfonts()));
 
 }  // namespace

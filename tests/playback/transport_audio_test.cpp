@@ -1,18 +1,24 @@
 // End to end: a score file is opened, played with the Play button through the
-// offline synthesiser into a WAV file, and what sounds is measured: every
-// note's pitch (koron and sori a quarter tone from the natural of their key)
-// and its onset against the score, across a tempo change and a repeat.
+// offline synthesiser into a WAV file, and checked across a tempo change and
+// a repeat: the messages say when each note starts and ends (the synth's own
+// attack differs from key to key and from soundfont to soundfont), and the
+// sound says what it is: each natural at its key, each koron and sori a
+// quarter tone from the same key played on the natural channel in the same
+// render, and silence after the last note.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <QFileInfo>
+
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "score/score_file.h"
+#include "platform/midi_out_recording.h"
 #include "platform/midi_out_wav.h"
 #include "playback/headless_player.h"
-#include "pitch_measure.h"
+#include "support/sound_check.h"
 #include "support/test_env.h"
 
 using namespace nuvelo;
@@ -21,7 +27,7 @@ using namespace nuvelo::test;
 namespace {
 
 struct ExpectedNote {
-    double onset;    // seconds from the start of the playback
+    double onset;    // seconds from the first note
     double seconds;  // how long it sounds
     int key;
     double semitones;  // −0.5 koron, +0.5 sori
@@ -40,103 +46,131 @@ ExpectedNote At(ExpectedNote note, double onset, double seconds) {
     return note;
 }
 
-// Loudness below which a stretch counts as silent.
-constexpr float kSilence = 0.0015f;
-
-float PeakBetween(const std::vector<float>& audio, size_t first, size_t last) {
-    float peak = 0;
-    for (size_t i = first; i < last && i < audio.size(); ++i) {
-        peak = std::max(peak, std::abs(audio[i]));
-    }
-    return peak;
+int ChannelOf(const ExpectedNote& note) {
+    return note.semitones < 0 ? kKoronChannel : note.semitones > 0 ? kSoriChannel : kNaturalChannel;
 }
 
-// Where a note starts: the first sample, from a little before its expected
-// start, that rises clearly above what sounded just before (the release of
-// the note before it, or silence).
-std::optional<double> Onset(const std::vector<float>& audio, int rate, const ExpectedNote& note) {
-    const auto sampleOf = [&](double seconds) {
-        return std::min(audio.size(), static_cast<size_t>(std::max(0.0, seconds) * rate));
-    };
-    const size_t from = sampleOf(note.onset - 0.05);
-    const float before = PeakBetween(audio, sampleOf(note.onset - 0.06), from);
-    const float threshold = std::max(kSilence, 3 * before);
-    for (size_t i = from; i < sampleOf(note.onset + 0.1); ++i) {
-        if (std::abs(audio[i]) > threshold) {
-            return static_cast<double>(i) / rate;
+// A note as the messages give it.
+struct SentNote {
+    double on = 0;
+    double off = -1;
+    int key = 0;
+    int channel = 0;
+};
+
+std::vector<SentNote> SentNotes(const RecordingMidiOut& port) {
+    std::vector<SentNote> notes;
+    for (const auto& m : port.Messages()) {
+        const int kind = m.status & 0xF0;
+        const int channel = m.status & 0x0F;
+        if (kind == 0x90 && m.data2 > 0) {
+            notes.push_back({m.time, -1, m.data1, channel});
+            continue;
+        }
+        if (kind == 0x80 || kind == 0x90) {
+            for (SentNote& n : notes) {
+                if (n.off < 0 && n.key == m.data1 && n.channel == channel) {
+                    n.off = m.time;
+                }
+            }
         }
     }
-    return std::nullopt;
+    return notes;
 }
 
-class TransportAudioTest : public PlatformTest {
+constexpr double kReferenceSeconds = 0.6;
+
+class TransportAudioTest : public PlatformTest, public ::testing::WithParamInterface<TestSoundfont> {
 protected:
-    // Opens the fixture and plays it with Play at the score's own speed.
-    std::vector<float> PlayToWav(const char* fixture) {
+    // Opens the fixture, plays it with Play at the score's own speed, and then
+    // sounds each of the referenceKeys on the natural channel.
+    void PlayToWav(const char* fixture, const std::vector<int>& referenceKeys) {
+        const TestSoundfont& font = GetParam();
+        ASSERT_TRUE(QFileInfo(font.path).isFile()) << font.path << " is missing: install " << font.package;
         ScoreLoad load = LoadScoreFile(FixturePath(QString::fromLatin1(fixture)));
-        EXPECT_TRUE(load.Ok()) << fixture;
-        if (!load.Ok()) {
-            return {};
-        }
+        ASSERT_TRUE(load.Ok()) << fixture;
         const QString wav = TempPath("played.wav");
-        WavRenderMidiOut port(clock, wav);
+        WavRenderMidiOut render(clock, wav, font.path);
+        RecordingMidiOut recorder(clock);
+        TeeMidiOut port(render, recorder);
         HeadlessPlayer player(port, dialogs, clock, pump, load.Document);
-        EXPECT_TRUE(player.Prepare({})) << "the offline synthesiser needs the General MIDI soundfont";
+        ASSERT_TRUE(player.Prepare({}));
         EXPECT_EQ(player.Host.SpeedBar, 60);
+        const double start = clock.Now();
         player.Play();
-        EXPECT_TRUE(port.Finish());
         EXPECT_TRUE(player.Host.PlayEnabled) << "the transport is stopped after the playback";
-        const std::vector<float> audio = ReadMono(wav, &rate);
-        EXPECT_EQ(rate, WavRenderMidiOut::kSampleRate);
-        return audio;
+        played = SentNotes(recorder);
+        for (SentNote& n : played) {
+            n.on -= start;
+            n.off -= start;
+        }
+        quietFrom = clock.Now() - start;
+
+        clock.Advance(1.0);
+        for (int key : referenceKeys) {
+            references[key] = clock.Now() - start;
+            port.Send(static_cast<std::uint8_t>(0x90 | kNaturalChannel), static_cast<std::uint8_t>(key), 90);
+            clock.Advance(kReferenceSeconds);
+            port.Send(static_cast<std::uint8_t>(0x80 | kNaturalChannel), static_cast<std::uint8_t>(key), 0);
+            clock.Advance(0.3);
+        }
+        ASSERT_TRUE(render.Finish());
+        audio = ReadMono(wav, &rate);
+        ASSERT_EQ(rate, WavRenderMidiOut::kSampleRate);
     }
 
-    // Every note at its pitch, and at its place in the score after one
-    // common delay (the synthesiser's attack), which is short.
-    void ExpectNotes(const std::vector<float>& audio, const std::vector<ExpectedNote>& expected) {
+    void ExpectNotes(const std::vector<ExpectedNote>& expected) {
         ASSERT_FALSE(audio.empty());
-        std::vector<double> delays;
+        ASSERT_EQ(played.size(), expected.size());
+        // The first note comes at once; the others at their places after it.
+        const double first = played.front().on;
+        EXPECT_GE(first, 0.0);
+        EXPECT_LT(first, 0.05);
         for (size_t i = 0; i < expected.size(); ++i) {
             const ExpectedNote& e = expected[i];
+            const SentNote& n = played[i];
             SCOPED_TRACE("note " + std::to_string(i) + " at " + std::to_string(e.onset) + " s");
-            const double want = 440.0 * std::pow(2.0, (e.key - 69 + e.semitones) / 12.0);
-            const double measured = MeasuredFrequency(audio, rate, e.onset, e.onset + e.seconds, want);
-            ASSERT_GT(measured, 0) << "no pitch";
-            EXPECT_NEAR(1200.0 * std::log2(measured / want), 0.0, 10.0) << want << " Hz expected, " << measured;
+            EXPECT_EQ(n.key, e.key);
+            EXPECT_EQ(n.channel, ChannelOf(e));
+            EXPECT_NEAR(n.on - first, e.onset, 0.001);
+            EXPECT_NEAR(n.off - n.on, e.seconds, 0.001);
 
-            const std::optional<double> onset = Onset(audio, rate, e);
-            ASSERT_TRUE(onset.has_value()) << "no onset";
-            delays.push_back(*onset - e.onset);
+            const double want = KeyFrequency(e.key, e.semitones);
+            const double measured = MeasuredFrequency(audio, rate, n.on, n.off, want);
+            ASSERT_GT(measured, 0) << "no pitch";
+            EXPECT_LT(std::abs(Cents(measured, want)), 25.0) << want << " Hz expected, " << measured;
+            if (e.semitones != 0) {
+                ASSERT_EQ(references.count(e.key), 1u) << "no reference for key " << e.key;
+                const double at = references[e.key];
+                const double natural = MeasuredFrequency(audio, rate, at, at + kReferenceSeconds, KeyFrequency(e.key));
+                EXPECT_NEAR(Cents(measured, natural), 100.0 * e.semitones, 3.0) << "against its key's natural";
+            }
         }
-        std::vector<double> sorted = delays;
-        std::sort(sorted.begin(), sorted.end());
-        const double common = sorted[sorted.size() / 2];
-        EXPECT_GE(common, 0.0);
-        EXPECT_LT(common, 0.05);
-        for (size_t i = 0; i < delays.size(); ++i) {
-            EXPECT_NEAR(delays[i], common, 0.01) << "note " << i;
-        }
-        // Nothing sounds after the last note has been switched off.
-        const ExpectedNote& last = expected.back();
-        const auto quiet = static_cast<size_t>((last.onset + last.seconds + 0.5) * rate);
-        ASSERT_LT(quiet, audio.size());
-        EXPECT_LT(PeakBetween(audio, quiet, audio.size()), kSilence);
+        // Nothing sounds once the notes have been switched off and released.
+        const float loudest = PeakBetween(audio, rate, 0, quietFrom);
+        EXPECT_LT(PeakBetween(audio, rate, played.back().off + 0.5, quietFrom + 1.0), 0.01f * loudest);
     }
 
+    std::vector<SentNote> played;
+    std::map<int, double> references;  // key -> when its natural sounds
+    double quietFrom = 0;
+    std::vector<float> audio;
     int rate = 0;
 };
 
-TEST_F(TransportAudioTest, QuarterTonesInTuneAndOnTimeAcrossATempoChange) {
-    const std::vector<float> audio = PlayToWav("score_quarter_tones_tempo_change.zel");
-    ExpectNotes(audio, {DoNatural, ReKoron, MiSori, FaNatural,
-                        // "TEMPO120": quarters of half a second.
-                        {4, 0.5, 67, 0}, {5, 0.5, 69, -0.5}});
+TEST_P(TransportAudioTest, QuarterTonesInTuneAndOnTimeAcrossATempoChange) {
+    PlayToWav("score_quarter_tones_tempo_change.zel", {62, 64, 69});
+    ExpectNotes({DoNatural, ReKoron, MiSori, FaNatural,
+                 // "TEMPO120": quarters of half a second.
+                 {4, 0.5, 67, 0}, {5, 0.5, 69, -0.5}});
 }
 
-TEST_F(TransportAudioTest, TheRepeatedMeasurePlaysTwice) {
-    const std::vector<float> audio = PlayToWav("score_quarter_tones_repeat_tempo_change.zel");
-    ExpectNotes(audio, {DoNatural, ReKoron, MiSori, FaNatural, At(MiSori, 4, 0.5), At(FaNatural, 5, 0.5),
-                        {6, 0.5, 67, 0}, {7, 0.5, 69, -0.5}});
+TEST_P(TransportAudioTest, TheRepeatedMeasurePlaysTwice) {
+    PlayToWav("score_quarter_tones_repeat_tempo_change.zel", {62, 64, 69});
+    ExpectNotes({DoNatural, ReKoron, MiSori, FaNatural, At(MiSori, 4, 0.5), At(FaNatural, 5, 0.5),
+                 {6, 0.5, 67, 0}, {7, 0.5, 69, -0.5}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Soundfonts, TransportAudioTest, ::testing::ValuesIn(TestSoundfonts()));
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The transport: Play, Pause and Stop as the buttons drive them around a
 // running player, the played-along recording, the count-in and pedal toggles.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,27 +14,12 @@
 #include "playback/transport.h"
 #include "render/render_gate.h"
 #include "player_fixture.h"
+#include "support/sound_check.h"
 
 using namespace nuvelo;
 using namespace nuvelo::test;
 
 namespace {
-
-// Ten seconds of silence as a WAV file.
-bool WriteSilentWav(const QString& path) {
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (!file) {
-        return false;
-    }
-    const std::vector<short> samples(80000, 0);
-    sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    return true;
-}
 
 class TransportTest : public PlayerTest {
 protected:
@@ -87,7 +71,7 @@ protected:
     void ScoreWithRecording(const QString& recordingName = "Shur-T60.Wav") {
         score.ScoreFileName = TempPath("Shur.ZEL");
         state.Tempo.ShownTempo = 60;
-        ASSERT_TRUE(WriteSilentWav(TempPath(recordingName)));
+        ASSERT_TRUE(WriteSilentWav(TempPath(recordingName), 10.0));
     }
 
     bool fileChosen = true;
@@ -224,7 +208,7 @@ TEST_F(TransportTest, TheRecordingPlaysAlongOnlyWhenItCanBeNamed) {
         ASSERT_TRUE(QDir().mkpath(folder));
         score.ScoreFileName = *c.scoreName ? folder + "/" + c.scoreName : QString("Untitled");
         if (c.fileOnDisk) {
-            ASSERT_TRUE(WriteSilentWav(folder + "/" + c.fileOnDisk));
+            ASSERT_TRUE(WriteSilentWav(folder + "/" + c.fileOnDisk, 10.0));
         }
         state.Tempo.ShownTempo = 60;
         host.PlayWavBorder = c.chosen ? 1 : 0;

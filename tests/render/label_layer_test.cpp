@@ -50,7 +50,7 @@ TEST_F(LabelLayerTest, IndexesOutsideTheTablesAreIgnored) {
         EXPECT_EQ(layer.L(i).Caption(), "") << i;
         EXPECT_FALSE(layer.L(i).Visible()) << i;
     }
-    for (int n : {0, -3, 1502}) {
+    for (int n : {0, -3, 2047}) {
         layer.CreateMeasLabel(n).SetCaption("lost");
         EXPECT_FALSE(layer.MeasLabelExists(n)) << n;
         EXPECT_EQ(layer.MeasLabel(n).Caption(), "") << n;

@@ -48,6 +48,7 @@ public:
         RenderContext& rc = rig_.rc;
         s.RenderPass = pass;
         rig_.pic.Clear();
+        StartSystemMeasures(rc);
         systemOfLine_.assign(ScoreLineCapacity + 1, 0);
         spacingOfLine_.assign(ScoreLineCapacity + 1, 0.0);
         s.MeasureNo = 0;
@@ -109,12 +110,7 @@ private:
                 DrawTimeSignature(rc, rhythm.Numerator, rhythm.Denominator);
                 s.MeasureLength = rhythm.MeasureLength;
             }
-            const int index = s.SystemNo - 1;
-            if (s.RenderPass == 1) {
-                s.NoteSpacing = 1;
-            } else if (index < DrawingState::SystemFillSize) {
-                s.NoteSpacing = SpacingForFill(s.SystemFill[index]);
-            }
+            TakeSystemSpacing(rc);
             if (ClassifyLine(s.LineBuf) == LineKind::Element) {
                 s.NoteDur = ToInt16Field(ReadLenientNumber(Columns(s.LineBuf, 3, 5)));
                 s.DrawX += Advance(s.NoteDur) * s.NoteSpacing;
@@ -530,14 +526,19 @@ TEST(EndMeasure, BarClosingTheLastLinePrintsTheFinalBarWithoutALabel) {
 
 TEST(EndMeasure, FullScoreClosingOnItsLastLineStaysInTheTable) {
     RenderRig rig;
-    // 2045 whole notes: the last bar on line 2048, more numbers than labels.
+    // 2045 whole notes: the last bar on line 2048; every measure has its number.
     SetRepeatedScore(rig, "RHYTM4/4", "14 32", ScoreLineCapacity - RhythmLineIndex);
     rig.state.LineWidth = 100;
     LayoutWalk(rig).Render();
     EXPECT_EQ(rig.state.MeasureNo, 2045);
     EXPECT_EQ(rig.Printed("[").size(), 1u);
-    EXPECT_TRUE(rig.labels.MeasLabel(1501).Visible());
-    EXPECT_FALSE(rig.labels.MeasLabelExists(1502));
+    for (int n = 2; n <= 2045; ++n) {
+        ASSERT_TRUE(rig.labels.MeasLabel(n).Visible()) << n;
+        ASSERT_EQ(rig.labels.MeasLabel(n).Caption(), QString::number(n));
+    }
+    // The number after the last bar is made too; no label lies beyond it.
+    EXPECT_TRUE(rig.labels.MeasLabelExists(2046));
+    EXPECT_FALSE(rig.labels.MeasLabelExists(2047));
 }
 
 TEST(EndMeasure, FinalCommandLineInViewModeNeedsNoFurtherStaff) {
@@ -774,11 +775,15 @@ TEST(LayoutPasses, MultiSystemScoreBreaksAndJustifies) {
 
     walk.Pass(2);
     EXPECT_EQ(rig.state.MeasureNo, 20);
-    // Each system is drawn with the factor its measured ratio gives, from its
-    // first line after the break on.
+    // Each system is drawn with one factor from its first line after the
+    // break on: the one that puts its last bar on the right edge, which for a
+    // system measured short of the edge stretches it.
     for (int i = FirstElementIndex + 1; i <= rig.doc.ScoreLineCount; ++i) {
         if (walk.SystemOf(i) == walk.SystemOf(i - 1)) {
-            EXPECT_NEAR(walk.SpacingOf(i), SpacingForFill(rig.state.SystemFill[walk.SystemOf(i) - 1]), 1e-12);
+            EXPECT_EQ(walk.SpacingOf(i), walk.SpacingOf(i - 1)) << "line " << i;
+            if (rig.state.SystemFill[walk.SystemOf(i) - 1] < 1) {
+                EXPECT_GT(walk.SpacingOf(i), 1) << "line " << i;
+            }
         }
     }
     // Every system but the last ends with a bar at the right edge.
@@ -819,18 +824,22 @@ TEST(LayoutPasses, MoreSystemsThanTheFillTableHolds) {
     walk.Pass(2);
     EXPECT_GT(rig.state.SystemNo, DrawingState::SystemFillSize);
     EXPECT_EQ(rig.state.MeasureNo, 700);
-    // Systems after the 200th keep the factor last computed.
-    double last200 = 0;
-    for (int i = FirstElementIndex; i <= rig.doc.ScoreLineCount; ++i) {
-        if (walk.SystemOf(i) == DrawingState::SystemFillSize) {
-            last200 = walk.SpacingOf(i);
-        }
-        if (walk.SystemOf(i) > DrawingState::SystemFillSize) {
-            EXPECT_EQ(walk.SpacingOf(i), last200) << "line " << i;
-        }
-    }
+    // Systems after the 200th are justified from their own measurement too,
+    // kept apart from the table: each full one ends on the right edge.
+    std::vector<double> lastBarOfStaff;
+    double staffY = -1;
     for (const Bar& bar : Bars(rig)) {
         EXPECT_LE(bar.x, 40 + kTol);
+        if (bar.staffY != staffY) {
+            lastBarOfStaff.push_back(bar.x);
+            staffY = bar.staffY;
+        } else {
+            lastBarOfStaff.back() = bar.x;
+        }
+    }
+    ASSERT_GT(lastBarOfStaff.size(), static_cast<size_t>(DrawingState::SystemFillSize) + 1);
+    for (size_t n = 0; n + 1 < lastBarOfStaff.size(); ++n) {
+        ASSERT_NEAR(lastBarOfStaff[n], 40, kTol) << "system " << n + 1;
     }
 }
 

@@ -274,9 +274,10 @@ TEST(PrepareScoreView, WindowIsDisabledAndThePictureHiddenDuringItsRender) {
         } else {
             RenderScore(rig.rc);
         }
-        // Shown before the render, so that the real window takes it while events run.
+        // Shown before the render lets events run, so that the real window
+        // hides the picture (and is disabled for the view preparation).
         using Shown = std::vector<std::pair<bool, bool>>;
-        const Shown expected = prepare ? Shown{{false, false}} : Shown{};
+        const Shown expected = prepare ? Shown{{false, false}} : Shown{{true, false}};
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(enabledDuringRender, std::vector<bool>{!prepare});
         EXPECT_TRUE(rig.chrome.FormEnabled);

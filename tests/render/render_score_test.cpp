@@ -4,6 +4,7 @@
 
 #include "render/prepare_view.h"
 #include "render/render_score.h"
+#include "support/generated_score.h"
 #include "support/render_rig.h"
 
 namespace nuvelo {
@@ -382,7 +383,7 @@ TEST(RenderScore, TempoAndRhythmChangesInsideTheScore) {
 
 TEST(RenderScore, MeasureLabelsOfAnEarlierScoreAreHidden) {
     RenderRig rig;
-    for (int n = 1; n <= 1501; ++n) {
+    for (int n = 1; n <= LabelLayer::kLastMeasureLabel; ++n) {
         rig.labels.CreateMeasLabel(n).SetVisible(true);
     }
     rig.SetScore({"       G", "TEMPO60", "RHYTM4/4", "35  8"});
@@ -390,7 +391,7 @@ TEST(RenderScore, MeasureLabelsOfAnEarlierScoreAreHidden) {
     rig.chrome.MeasureRangeSet = true;
     RenderScore(rig.rc);
     EXPECT_TRUE(rig.labels.MeasLabel(1).Visible());
-    for (int n = 2; n <= 1501; ++n) {
+    for (int n = 2; n <= LabelLayer::kLastMeasureLabel; ++n) {
         ASSERT_FALSE(rig.labels.MeasLabel(n).Visible()) << n;
     }
 }
@@ -448,6 +449,144 @@ TEST(RenderScore, PendingPrepareOutranksPendingRender) {
     EXPECT_EQ(rig.rc.Gate.TakePending(), RedrawRequest::None);
     // The first render and the one of the view preparation.
     EXPECT_EQ(rig.pump.Log().size(), 4u);
+}
+
+// ---- Faults mended in the renderer: each of these fails when its mend is undone ----
+
+TEST(RenderScore, AnnotationShiftCarriesIntoTheNoteAdvance) {
+    // "M " moves DrawX 0.8 to the left before its mark; the note's advance
+    // starts from there, so the next element moves left as well.
+    for (const char* note : {"35  8", "35  4"}) {
+        SCOPED_TRACE(note);
+        RenderRig plain;
+        plain.SetEditMode(true);
+        plain.SetScore({"       G", "TEMPO60", "RHYTM4/4", note, "35  8"});
+        RenderScore(plain.rc);
+
+        RenderRig marked;
+        marked.SetEditMode(true);
+        const QByteArray annotated = QByteArray(note) + "  M ";
+        marked.SetScore({"       G", "TEMPO60", "RHYTM4/4", annotated.constData(), "35  8"});
+        RenderScore(marked.rc);
+
+        EXPECT_NEAR(marked.state.LineX[4], plain.state.LineX[4], kTol);
+        EXPECT_NEAR(marked.state.LineX[5], plain.state.LineX[5] - 0.8, kTol);
+    }
+}
+
+TEST(RenderScore, DottedWholeNoteHasItsAnnotationOverTheHead) {
+    RenderRig rig;
+    rig.SetScore({"       G", "TEMPO60", "RHYTM6/4", "35 48  TR"});
+    RenderScore(rig.rc);
+    const auto trill = rig.Printed("`");
+    ASSERT_EQ(trill.size(), 1u);
+    EXPECT_NEAR(rig.Units(trill[0].x), rig.state.LineX[4], kTol);
+}
+
+TEST(RenderScore, ChordSymbolStandsAtTheLineStartAndBelowATupletBracket) {
+    RenderRig rig;
+    rig.SetEditMode(true);
+    rig.SetScore({"       G", "TEMPO60", "RHYTM4/4", "35  8    BA", "35  4  L3BA", "35  4", "35  4"});
+    RenderScore(rig.rc);
+    std::vector<PictureText> chords;
+    for (const PictureText& t : rig.pic.Texts()) {
+        if (t.font.name == QStringLiteral("DejaVu Sans")) {
+            chords.push_back(t);
+        }
+    }
+    ASSERT_EQ(chords.size(), 2u);
+    // Where the line began: the element's own x, for a note without accidental.
+    EXPECT_NEAR(rig.Units(chords[0].x), rig.state.LineX[4], kTol);
+    EXPECT_NEAR(rig.Units(chords[1].x), rig.state.LineX[5], kTol);
+    // A tuplet's first line: 3 below the bracket, which lies 4 below the staff.
+    EXPECT_NEAR(rig.Units(chords[1].y), 26 + 7, kTol);
+}
+
+TEST(RenderScore, MeasuringPassForgetsTheRatiosOfAnEarlierRender) {
+    // Free rhythm records no ratio at its breaks, so its later systems keep
+    // natural spacing, whatever a longer metered score left behind.
+    auto freeRhythm = [](RenderRig& rig) {
+        rig.doc.ScoreLines[1] = "       G";
+        rig.doc.ScoreLines[2] = "TEMPO60";
+        rig.doc.ScoreLines[3] = "RHYTM";
+        for (int i = 4; i <= 80; ++i) {
+            rig.doc.ScoreLines[i] = "35  8";
+        }
+        rig.doc.ScoreLineCount = 80;
+    };
+    RenderRig clean;
+    freeRhythm(clean);
+    RenderScore(clean.rc);
+    ASSERT_GT(clean.state.SystemNo, 2);
+
+    RenderRig rig;
+    test::SetGeneratedScore(rig.doc, 400, 5, true);
+    RenderScore(rig.rc);
+    ASSERT_GT(rig.state.SystemFill[2], 0.6);
+    freeRhythm(rig);
+    RenderScore(rig.rc);
+    EXPECT_EQ(rig.state.SystemFill[2], 0.0);
+    EXPECT_EQ(Describe(rig.pic), Describe(clean.pic));
+    for (int i = 4; i <= 80; ++i) {
+        ASSERT_NEAR(rig.state.LineX[i], clean.state.LineX[i], kTol) << i;
+    }
+}
+
+TEST(RenderScore, NegativeHeaderTempoDrawsBothStaffStartsInOnePlace) {
+    // A full first system: the justified pass stretches it (k above 1), but
+    // staff starts keep k = 1, so the second start lies over the first.
+    RenderRig rig;
+    rig.playback.Tempo.FileTempo = 72;
+    test::SetGeneratedScore(rig.doc, 200, 9, true);
+    rig.doc.ScoreLines[2] = "TEMPO-72";
+    RenderScore(rig.rc);
+    ASSERT_EQ(rig.state.RenderPass, 2);
+    ASSERT_GT(rig.state.SystemNo, 2);
+    std::vector<double> firstSystemClefs;
+    for (const PictureText& t : rig.Printed("&")) {
+        if (std::abs(rig.Units(t.y) - (26 - 5.6)) < kTol) {
+            firstSystemClefs.push_back(rig.Units(t.x));
+        }
+    }
+    ASSERT_EQ(firstSystemClefs.size(), 2u);
+    EXPECT_NEAR(firstSystemClefs[0], firstSystemClefs[1], kTol);
+    EXPECT_NEAR(firstSystemClefs[0], 3 + 1, kTol);
+}
+
+TEST(RenderScore, ActiveLineIsSetAgainAfterEventsRan) {
+    // A handler run at the pump (the player's walk, for one) writes ActiveLine.
+    RenderRig clean;
+    clean.SetScore({"       G", "TEMPO60", "RHYTM4/4", "35  8", "45  8", "55  8", "65  8", "35  8"});
+    clean.chrome.MeasureRangeSet = true;
+    RenderScore(clean.rc);
+
+    RenderRig rig;
+    rig.SetScore({"       G", "TEMPO60", "RHYTM4/4", "35  8", "45  8", "55  8", "65  8", "35  8"});
+    rig.chrome.MeasureRangeSet = true;
+    for (int call = 0; call < 10; ++call) {
+        rig.pump.AtCall(call, [&] { rig.state.ActiveLine = 1000; });
+    }
+    RenderScore(rig.rc);
+    EXPECT_EQ(Describe(rig.pic), Describe(clean.pic));
+    EXPECT_EQ(AllLabels(rig.labels), AllLabels(clean.labels));
+    EXPECT_TRUE(rig.labels.L(1000).Caption().isEmpty());
+}
+
+TEST(RenderScore, EveryMeasureOfAFullScoreHasItsLabel) {
+    RenderRig rig;
+    rig.doc.ScoreLines[1] = "       G";
+    rig.doc.ScoreLines[2] = "TEMPO60";
+    rig.doc.ScoreLines[3] = "RHYTM4/4";
+    for (int i = 4; i <= ScoreLineCapacity; ++i) {
+        rig.doc.ScoreLines[i] = "14 32";
+    }
+    rig.doc.ScoreLineCount = ScoreLineCapacity;
+    PrepareScoreView(rig.rc);
+    ASSERT_EQ(rig.state.MeasureNo, 2045);
+    const ScoreLabel& last = rig.labels.MeasLabel(2045);
+    EXPECT_TRUE(last.Visible());
+    EXPECT_EQ(last.Caption(), QStringLiteral("2045"));
+    EXPECT_TRUE(rig.labels.HitTest(QPointF(last.Left() + last.Width() / 2, last.Top() + last.Height() / 2)));
 }
 
 }  // namespace

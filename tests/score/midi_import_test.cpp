@@ -174,7 +174,14 @@ protected:
             rowsAtChoice = listRows;
             return chosenTrack;
         };
-        c.Hooks.StopPlayback = [this] { calls.push_back("StopPlayback"); };
+        c.Hooks.StopPlaybackThen = [this](std::function<void()> then) {
+            calls.push_back("StopPlayback");
+            if (deferUntilStopped) {
+                waiting.push_back(std::move(then));
+            } else {
+                then();
+            }
+        };
         c.Hooks.FileChosen = [this](const QString& path) { calls.push_back("FileChosen " + path.toStdString()); };
         c.Hooks.ScoreReplaced = [this] {
             calls.push_back("ScoreReplaced");
@@ -214,7 +221,31 @@ protected:
     std::vector<std::string> calls;
     int countAtReplaced = -1;
     qint64 undoPosAtView = -1;
+    // A playback runs: what waits for it to unwind is kept here.
+    bool deferUntilStopped = false;
+    std::vector<std::function<void()>> waiting;
 };
+
+TEST_F(MidiImportTest, DuringAPlaybackNothingIsAskedOrReplacedUntilItHasUnwound) {
+    const QString midi = WriteMidi("Fixture.mid", MelodyFile());
+    chosenTrack = 2;
+    dialogs.QueueOpenFile(midi);
+    dialogs.QueueInput("0");
+    const ScoreDocument before = doc;
+    deferUntilStopped = true;
+
+    EXPECT_EQ(RunMidiImport(Context()), MidiImportOutcome::Deferred);
+    EXPECT_TRUE(dialogs.History().empty());
+    EXPECT_TRUE(doc == before);
+    EXPECT_EQ(calls, std::vector<std::string>{"StopPlayback"});
+
+    // The player has returned: the import runs whole, with the context it was given.
+    ASSERT_EQ(waiting.size(), 1u);
+    waiting.front()();
+    EXPECT_EQ(dialogs.History().size(), 2u);
+    EXPECT_EQ(doc.ScoreFileName, TempPath("Tunes/fixture2.zel"));
+    EXPECT_EQ(calls.back(), "ShowCursorLine");
+}
 
 TEST_F(MidiImportTest, GoldenScoreOfAMelodyTrack) {
     const QString midi = WriteMidi("Fixture.mid", MelodyFile());

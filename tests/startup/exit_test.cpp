@@ -138,20 +138,28 @@ TEST_F(ExitTest, TheWindowManagersCloseAsksTheSameAndCancelKeepsTheWindow) {
 
 TEST_F(ExitTest, DuringAPlaybackExitStopsItFirstAndAsksOnceItHasUnwound) {
     Application& a = Started();
-    a.Playback.Transport.IsPlaying = true;
-    emit a.Form().ExitImage->clicked();
-    EXPECT_TRUE(a.Playback.Transport.StopRequested);
-    EXPECT_TRUE(Asked().empty());
-
-    // The player's own event passes run the queued exit while it still plays.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(Asked().empty());
-
-    a.Playback.Transport.IsPlaying = false;
+    bool askedWhilePlaying = true;
+    std::size_t sentAtExit = 0;
+    pump.At([](int, PumpPoint point) { return point == PumpPoint::SoundNote; },
+            [&] {
+                // A view-size click first: the player runs on without IsPlaying.
+                a.Playback.Transport.IsPlaying = false;
+                emit a.Form().ExitImage->clicked();
+                askedWhilePlaying = !Asked().empty();
+            });
     dialogs.QueueMessage(MsgResult::Yes);
-    QCoreApplication::processEvents();
+    // The question's answer ends the program from inside the finished playback.
+    emit a.Form().PlayCmd->clicked();
+
+    EXPECT_FALSE(askedWhilePlaying);
     EXPECT_EQ(Asked(), std::vector<std::string>{kExit});
     EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(a.Playback.Transport.PlayerActive);
+    // One note sounded; the second never did.
+    for (const auto& m : port.Messages()) {
+        sentAtExit += (m.status & 0xF0) == 0x90 && m.data2 > 0;
+    }
+    EXPECT_EQ(sentAtExit, 1u);
 }
 
 TEST(EndProgramTest, EndsFromInsideANestedEventLoop) {

@@ -131,6 +131,15 @@ protected:
         AppTest::TearDown();
     }
 
+    // The note-ons the port got.
+    int NoteOns() const {
+        int n = 0;
+        for (const auto& m : port.Messages()) {
+            n += (m.status & 0xF0) == 0x90 && m.data2 > 0;
+        }
+        return n;
+    }
+
     std::unique_ptr<AppWiring> wiring;
 };
 

@@ -12,6 +12,8 @@ RenderRig::RenderRig() {
     playback.Instruments.ProgramTable[1] = 24;
     playback.Instruments.InstrumentIndex = 1;
     midi.MidiOpen();
+    // Tests script what runs at each score line's chance for events.
+    rc.EventSliceMs = 0;
 }
 
 void RenderRig::SetScore(std::initializer_list<const char*> lines) {

@@ -22,7 +22,8 @@ namespace nuvelo::test {
 
 // Everything a render works on, fresh for each test: fixed text metrics, the
 // picture in the music font at view size 3 (30 points), an open recording
-// MIDI output, a scripted pump, file tempo 60, edit state in view mode.
+// MIDI output, a scripted pump run before every line, file tempo 60, edit
+// state in view mode.
 struct RenderRig {
     RenderRig();
 

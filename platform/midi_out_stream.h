@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace nuvelo {
+
+class Clock;
+
+struct StreamMessage {
+    std::uint8_t status = 0;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+    bool operator==(const StreamMessage&) const = default;
+};
+
+// What a sound stream drives: the synthesiser writing into the buffer of the
+// current pull, or a stand-in in tests.
+class StreamSynth {
+public:
+    virtual ~StreamSynth() = default;
+    virtual void Apply(const StreamMessage& message) = 0;
+    // Renders `frames` frames into the current buffer, starting `offset`
+    // frames into it.
+    virtual void Render(int offset, int frames) = 0;
+};
+
+// Places MIDI messages on a synthesiser's sound stream by the clock, so that a
+// note sounds when it was meant to and not when the sending thread happened to
+// wake up. The audio side pulls the stream at the device's pace; each pull
+// tells the stream which clock time its frames belong to. A message with an
+// ideal time t lands on the frame the stream renders at t + latency, to the
+// frame, however late the sender was, as long as it was late by less than the
+// latency (less one pull). A message later than that, and a message without an
+// ideal time, lands at once: at the start of the next pull. A message at once
+// also brings forward everything waiting before it, so that call order holds
+// and a note-off never overtakes its note-on. Only one thread sends and one
+// thread pulls.
+class SoundStream {
+public:
+    // A message with the frame it is to land (or landed) on.
+    struct Landing {
+        StreamMessage message;
+        std::optional<double> idealTime;
+        std::int64_t frame = 0;
+        bool late = false;
+    };
+
+    // latency 0 sends every message at once, as a port without a stream would.
+    SoundStream(Clock& clock, double sampleRate, double latency);  // clock: not owned
+
+    double SampleRate() const { return sampleRate_; }
+    double Latency() const { return latency_; }
+
+    // Sender side.
+    void Post(std::optional<double> idealTime, const StreamMessage& message);
+
+    // Audio side: renders the next `frames` frames of the stream, applying each
+    // message that falls among them at its own frame.
+    void Render(int frames, StreamSynth& synth);
+
+    // Messages with an ideal time that came too late to be placed on it.
+    int LateCount() const;
+    std::int64_t FramesRendered() const;
+    // The clock time the stream renders frame `frame` at, as it reckons now.
+    double FrameTime(std::int64_t frame) const;
+
+    // Keeps a record of where every message landed (for measurements).
+    void KeepLandings(bool keep);
+    std::vector<Landing> Landings() const;
+
+private:
+    using Pending = Landing;
+
+    Clock& clock_;
+    const double sampleRate_;
+    const double latency_;
+
+    mutable std::mutex mutex_;
+    std::deque<Pending> queue_;
+    // Frames handed to a pull so far: the end of the pull in progress, or of
+    // the last one. A message cannot land before this frame any more.
+    std::int64_t claimed_ = 0;
+    // The clock time of frame 0 as the pulls show it, and when the last pull came.
+    double origin_ = 0.0;
+    double lastPullAt_ = 0.0;
+    bool pulled_ = false;
+    int late_ = 0;
+    bool keepLandings_ = false;
+    std::vector<Landing> landings_;
+
+    // Owned by the audio side between the locks of one pull.
+    std::vector<Pending> due_;
+};
+
+}  // namespace nuvelo
