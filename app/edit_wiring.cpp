@@ -1,16 +1,20 @@
 #include "app/edit_wiring.h"
 
-#include "app/application.h"
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "app/application.h"
 #include "edit/cursor_refresh.h"
 #include "edit/element_labels.h"
+#include "edit/play_range.h"
+#include "edit/selection_rect.h"
 #include "edit/text_tools.h"
-#include "forms/score_picture_widget.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
+#include "forms/score_picture_widget.h"
+#include "forms/twips_geometry.h"
 #include "render/render_context.h"
 
 namespace nuvelo {
@@ -31,6 +35,8 @@ EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()
     ConnectPalette();
     ConnectTools();
     ConnectLabels();
+    ConnectMeasureLabels();
+    ConnectPictureMouse();
 }
 
 void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
@@ -81,6 +87,76 @@ void EditWiring::ConnectLabels() {
             case MouseAction::DblClick: L_DblClick(ctx_, index); break;
             case MouseAction::Move: L_MouseMove(ctx_, tools_, index); break;
             case MouseAction::Up: break;
+        }
+    };
+}
+
+void EditWiring::ConnectMeasureLabels() {
+    ScorePictureWidget* pic = app_.Form().Pic;
+    auto others = std::move(pic->onLabelMouse);
+    pic->onLabelMouse = [this, others](LabelKind kind, int index, const PictureMouse& mouse) {
+        if (kind != LabelKind::Measure) {
+            if (others) {
+                others(kind, index, mouse);
+            }
+            return;
+        }
+        switch (mouse.action) {
+            case MouseAction::Down:
+                MeasLabelMouseDown(ctx_, index, mouse.button, mouse.shift);
+                break;
+            case MouseAction::DblClick:
+                MeasLabelDblClick(ctx_, index);
+                break;
+            case MouseAction::Move:
+                if (ctx_.Palette.HelpMode) {
+                    app_.Form().HpLb->setPlainText(MeasLabelHelpText());
+                }
+                break;
+            case MouseAction::Up:
+            case MouseAction::Click:
+                break;
+        }
+    };
+}
+
+void EditWiring::ConnectPictureMouse() {
+    ScorePictureWidget* pic = app_.Form().Pic;
+    auto others = std::move(pic->onPictureMouse);
+    pic->onPictureMouse = [this, pic, others](const PictureMouse& mouse) {
+        Form1& f = app_.Form();
+        switch (mouse.action) {
+            case MouseAction::Down:
+                StartSelectionRect(pic->SelSh, mouse.x, mouse.y);
+                if (f.RecentList->isVisible()) {
+                    f.RecentList->hide();
+                }
+                pic->update();
+                break;
+            case MouseAction::Move:
+                SetTwipsLeft(f.EditorFrame, 1.0);
+                SetTwipsLeft(f.HpLb, TwipsLeft(f.Pic) + TwipsWidth(f.Pic) / 2 - TwipsWidth(f.HpLb) / 2);
+                if (ctx_.Palette.HelpMode) {
+                    f.HpLb->show();
+                    f.HpLb->setPlainText(QString());
+                }
+                if (pic->SelSh.Visible) {
+                    StretchSelectionRect(pic->SelSh, ctx_.Palette.HelpMode, mouse.x, mouse.y);
+                    pic->update();
+                }
+                break;
+            case MouseAction::Up:
+                if (ReleaseSelectionRect(ctx_, pic->SelSh, mouse.shift)) {
+                    window_.ShowOverlays(app_.Palette);
+                }
+                pic->update();
+                break;
+            case MouseAction::Click:
+            case MouseAction::DblClick:
+                break;
+        }
+        if (others) {
+            others(mouse);
         }
     };
 }

@@ -43,6 +43,11 @@ private:
     // the element labels.
     void ConnectTools();
     void ConnectLabels();
+    // The measure labels set the play range; other labels go on to whoever
+    // handled them before.
+    void ConnectMeasureLabels();
+    // Presses, moves and releases on the picture itself: the rubber band.
+    void ConnectPictureMouse();
 
     Application& app_;
     Form1EditWindow window_;

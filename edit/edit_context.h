@@ -28,7 +28,7 @@ struct EditContext {
     // and the cursor bar.
     LabelLayer& Labels;
     // The play-range bars VScrollStartMess and VScrollEndMess.
-    const ViewChrome& Chrome;
+    ViewChrome& Chrome;
     // The transport flags, ActiveLine and PlayEndIndex.
     PlaybackState& Playback;
     // The transport images' states.

@@ -86,6 +86,14 @@ void ScorePictureWidget::paintEvent(QPaintEvent* event) {
     painter.setClipRect(r);
     PaintPicture(painter, picture_, dpi, visible);
     PaintLabels(painter, labels_, dpi, visible);
+    if (SelSh.Visible) {
+        QPen dotted(Qt::black);
+        dotted.setStyle(Qt::DotLine);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(TwipsToPixels(SelSh.Left, dpi), TwipsToPixels(SelSh.Top, dpi),
+                                TwipsToPixels(SelSh.Width, dpi), TwipsToPixels(SelSh.Height, dpi)));
+    }
 }
 
 ScorePictureWidget::Target ScorePictureWidget::TargetAt(QPointF pixel) const {

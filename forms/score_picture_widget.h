@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "edit/selection_rect.h"
 #include "render/label_layer.h"
 
 namespace nuvelo {
@@ -40,6 +41,10 @@ public:
     std::function<void(const PictureMouse& mouse)> onPictureMouse;
     std::function<void(QKeyEvent* event)> onKeyDown;
     std::function<void(QKeyEvent* event)> onKeyUp;
+
+    // The rubber band, painted dotted over the labels while visible; whoever
+    // changes it calls update().
+    SelectionRect SelSh;
 
     // Twips of the picture at a pixel of the widget, and back.
     QPointF ToTwips(QPointF pixel) const;

@@ -102,6 +102,10 @@ struct ViewChrome {
     };
     PlayRangeBar VScrollStartMess;
     PlayRangeBar VScrollEndMess;
+    // The hidden labels LabelStartMess and LabelEndmess: the values as the
+    // bars' change handlers last wrote them.
+    QString LabelStartMess;
+    QString LabelEndmess;
     // The bars hold the score's measure range since it was loaded.
     bool MeasureRangeSet = false;
 
