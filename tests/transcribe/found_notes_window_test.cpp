@@ -19,7 +19,7 @@
 namespace nuvelo {
 namespace {
 
-class FoundNotesWindowTest : public test::WiredAppTest {
+class FoundNotesSheetWindowTest : public test::WiredAppTest {
 protected:
     FMeter& Meter() { return app->FMeterWindow(); }
 
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(FoundNotesWindowTest, OpeningAScoreSetsTheKeyGridOfTheClosedWindowUnseen) {
+TEST_F(FoundNotesSheetWindowTest, OpeningAScoreSetsTheKeyGridOfTheClosedWindowUnseen) {
     Started();
     Meter().Unload();
     OpenScore({"  K   BG", "TEMPO60", "RHYTM4/4", "14  8", "24  8"});
@@ -53,7 +53,7 @@ TEST_F(FoundNotesWindowTest, OpeningAScoreSetsTheKeyGridOfTheClosedWindowUnseen)
     EXPECT_TRUE(m.FrameDastgah->isHidden());
 }
 
-TEST_F(FoundNotesWindowTest, InsertToNoteSheetWritesTheFoundNotesBeforeTheCursor) {
+TEST_F(FoundNotesSheetWindowTest, InsertToNoteSheetWritesTheFoundNotesBeforeTheCursor) {
     Application& a = Started();
     OpenScore({"       G", "TEMPO60", "RHYTM4/4", "14  8", "24  8"});
     ASSERT_TRUE(test::WriteFileBytes(WorkFile("tmp2"), "0,11025,261,60\r\n11025,22050,329,64\r\n"));
@@ -78,7 +78,7 @@ TEST_F(FoundNotesWindowTest, InsertToNoteSheetWritesTheFoundNotesBeforeTheCursor
     EXPECT_TRUE(a.Document.PenLine().startsWith("24  8"));
 }
 
-TEST_F(FoundNotesWindowTest, CreateMidiWritesTheFileInTheWorkFolder) {
+TEST_F(FoundNotesSheetWindowTest, CreateMidiWritesTheFileInTheWorkFolder) {
     Application& a = Started();
     ShowTranscriptionWindow(a);
     FMeter& m = Meter();
