@@ -114,7 +114,7 @@ bool FluidSynthMidiOut::Open() {
         return true;
     }
     QString error;
-    d.synth = FluidSynthInstance::Create({kSampleRate, true}, &error);
+    d.synth = FluidSynthInstance::Create({kSampleRate, true, QString()}, &error);
     if (!d.synth) {
         qCDebug(lcMidiOut) << error;
         return false;
