@@ -17,7 +17,7 @@
 #include "score/undo_file.h"
 #include "score/edit_state.h"
 #include "support/smf_builder.h"
-#include "support/special_files.h"
+#include "support/unusual_files.h"
 #include "support/test_env.h"
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

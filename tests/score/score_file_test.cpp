@@ -8,7 +8,7 @@
 
 #include "score/score_file.h"
 #include "platform/cp1256.h"
-#include "support/special_files.h"
+#include "support/unusual_files.h"
 #include "support/test_env.h"
 
 using namespace nuvelo;
