@@ -98,26 +98,26 @@ public:
     virtual void SetNewImageBusy(bool busy) = 0;
 };
 
-// Neighbours the file commands call by their names. Each one left empty runs
-// a minimal stand-in (described per hook) until its own module fills it. The
+// Neighbours the file commands call by their names; the application binds
+// each one, and tests may leave any unset (what runs then is said per hook). The
 // playback stop and the redraw are shared with the MIDI import; an unset
 // StopPlaybackThen stops the playback of the context's PlaybackState.
 struct FileCommandHooks : ScoreReplaceHooks {
-    // Form1.EditorCh.Click, the edit-mode switch. Stand-in: toggles EditorMode;
+    // Form1.EditorCh.Click, the edit-mode switch. Unset: toggles EditorMode;
     // entering marks the score modified, leaving runs AutoBeam.
     std::function<void()> EditorChClick;
-    // AutoBeam: the beam markers from the time signature. Stand-in: nothing.
+    // AutoBeam: the beam markers from the time signature. Unset: nothing.
     std::function<void()> AutoBeam;
     // ShowKeySignatureInScaleGrid: the audio window's key grid from line 1.
-    // Stand-in: nothing.
+    // Unset: nothing.
     std::function<void(int)> ShowKeySignatureInScaleGrid;
-    // Form1.Pic.KeyDown(KeyCode, Shift). Stand-in: nothing.
+    // Form1.Pic.KeyDown(KeyCode, Shift), the key dispatcher. Unset: nothing.
     std::function<void(int, int)> PicKeyDown;
     // Clears the copy and cut marks (CopyPending, CutPending, their overlay).
-    // Stand-in: nothing.
+    // Unset: nothing.
     std::function<void()> ClearCopyMarks;
     // MeasureRangeSet = false: the next drawing sets the play range to all
-    // measures. Stand-in: nothing.
+    // measures. Unset: nothing.
     std::function<void()> ClearMeasureRangeSet;
 };
 
