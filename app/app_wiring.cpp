@@ -43,6 +43,13 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
     fileState_.DefaultTextFont = app.edition.defaultTextFont;
     static_cast<ScoreReplaceHooks&>(files_.Hooks) = ReplaceHooks();
     files_.Hooks.ClearMeasureRangeSet = [this] { chrome_.MeasureRangeSet = false; };
+    // A new score has no lines the old marks could point at: no pending copy
+    // or cut, and the paste mark dark.
+    files_.Hooks.ClearCopyMarks = [this] {
+        app_.Palette.CopyPending = false;
+        app_.Palette.CutPending = false;
+        app_.Palette.SetOverlay(PaletteState::PasteOverlay, false);
+    };
     files_.Hooks.AutoBeam = [this] {
         // A playback running underneath counts its own measures: the pass
         // must not move them.

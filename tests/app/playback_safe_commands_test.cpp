@@ -105,6 +105,19 @@ TEST_F(PlaybackSafeCommandsTest, OpenDuringAPlayback) {
     ExpectReplacedOnlyAfterThePlayback(a, next);
 }
 
+TEST_F(PlaybackSafeCommandsTest, OpeningAnotherScoreDropsTheCopyAndCutMarks) {
+    Application& a = StartedWithScore();
+    a.Palette.CopyPending = true;
+    a.Palette.CutPending = true;
+    a.Palette.SetOverlay(70, true);
+    dialogs.QueueOpenFile(test::FixturePath("score_notes_and_rests.zel"));
+    emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+    EXPECT_EQ(a.Document.ScoreFileName, test::FixturePath("score_notes_and_rests.zel"));
+    EXPECT_FALSE(a.Palette.CopyPending);
+    EXPECT_FALSE(a.Palette.CutPending);
+    EXPECT_FALSE(a.Palette.Overlay(70));
+}
+
 TEST_F(PlaybackSafeCommandsTest, OpenFromTheRecentListDuringAPlayback) {
     Application& a = StartedWithScore();
     const QString next = test::FixturePath("score_notes_and_rests.zel");
