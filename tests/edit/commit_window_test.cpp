@@ -41,7 +41,7 @@ TEST_F(CommitWindowTest, TheCommitButtonsStoreInsertAndDeleteWithOneSnapshotEach
     EXPECT_FALSE(Lit(a, 71));
 
     f.RCDTxt->setText(QStringLiteral("55  2K"));
-    emit f.MarkImage[58]->clicked();
+    emit f.MarkImage[58]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLines[4], QByteArray("55  2K"));
     EXPECT_EQ(a.Undo.UndoPos(), 1);
     EXPECT_EQ(a.Edit.CursorIndex, 5);
@@ -57,14 +57,14 @@ TEST_F(CommitWindowTest, TheCommitButtonsStoreInsertAndDeleteWithOneSnapshotEach
     EXPECT_EQ(f.Labels().L(0).Left(), f.Labels().L(5).Left());
 
     f.RCDTxt->setText(QStringLiteral("REP{"));
-    emit f.MarkImage[59]->clicked();
+    emit f.MarkImage[59]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLineCount, 6);
     EXPECT_EQ(a.Document.ScoreLines[5], QByteArray("REP{"));
     EXPECT_EQ(a.Document.ScoreLines[6].trimmed(), QByteArray("23  8"));
     EXPECT_EQ(a.Edit.CursorIndex, 6);
     EXPECT_EQ(a.Undo.UndoPos(), 2);
 
-    emit f.MarkImage[60]->clicked();
+    emit f.MarkImage[60]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLineCount, 5);
     EXPECT_EQ(a.Edit.CursorIndex, 5);
     EXPECT_EQ(a.Document.PenLine(), QByteArray("REP{"));
@@ -78,8 +78,8 @@ TEST_F(CommitWindowTest, TheCommitButtonsDoNothingOnTheHeaderLines) {
     a.Edit.CursorIndex = 2;
     wiring->Editing().RefreshCursorLine();
     a.Form().RCDTxt->setText(QStringLiteral("TEMPO 90"));
-    emit a.Form().MarkImage[59]->clicked();
-    emit a.Form().MarkImage[58]->clicked();
+    emit a.Form().MarkImage[59]->mouseDown(1, 0, 0, 0);
+    emit a.Form().MarkImage[58]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLines[3].trimmed(), QByteArray("RHYTM2/4"));
     EXPECT_EQ(a.Document.ScoreLineCount, 5);
     EXPECT_EQ(a.Undo.UndoPos(), 0);
