@@ -17,6 +17,9 @@
 #include <functional>
 #include <map>
 
+#include "music_text.h"
+#include "palette_pictures.h"
+
 namespace {
 
 const QColor kInk(31, 59, 115);        // deep blue
@@ -24,22 +27,6 @@ const QColor kGold(217, 164, 0);
 const QColor kCream(255, 255, 192);    // the main window's background
 const QColor kWood(160, 98, 45);
 const QColor kDarkWood(96, 56, 24);
-
-// Music-font text: each byte goes through the font's private-use form.
-QString Music(const char* bytes) {
-    QString text;
-    for (const char* c = bytes; *c != 0; ++c) {
-        text += QChar(char16_t(0xF000 + static_cast<unsigned char>(*c)));
-    }
-    return text;
-}
-
-QFont MusicFont(double staffSpace) {
-    QFont font("ZelF31");
-    font.setPixelSize(int(std::lround(4 * staffSpace)));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
 
 QFont TextFont(const char* family, double pixels, bool bold = false) {
     QFont font(family);
@@ -560,7 +547,7 @@ std::map<QString, Picture> Pictures() {
     const auto in = [](std::function<void(QPainter&)> f) {
         return [f](QPainter& p, const QSize&) { f(p); };
     };
-    return {
+    std::map<QString, Picture> pictures{
         {"Zel31.png", {{1280, 800}, {}, Title}},
         {"ImgLogo.png", {{1280, 800}, {}, Logo}},
         {"Molvek1Image.png", {{75, 53}, {}, SmallLogo}},
@@ -591,6 +578,10 @@ std::map<QString, Picture> Pictures() {
         {"Image2.png", {{32, 16}, {}, SpeedKnob}},
         {"CmdJpg.png", {tool, tool, in(PictureFrame)}},
     };
+    for (auto& [name, draw] : PalettePictures()) {
+        pictures[name] = {PalettePictureSize, {}, [draw](QPainter& p, const QSize&) { draw(p); }};
+    }
+    return pictures;
 }
 
 }  // namespace
