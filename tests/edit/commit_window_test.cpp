@@ -15,17 +15,8 @@ namespace {
 class CommitWindowTest : public test::WiredAppTest {
 protected:
     Application& OpenedInEditMode() {
-        Application& a = Started();
-        dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        Application& a = WiredAppTest::OpenedInEditMode("score_two_notes.zel");
         EXPECT_EQ(a.Document.ScoreLineCount, 5);
-        a.Edit.EditorMode = 1;
-        a.Form().EditorFrame->show();
-        wiring->PrepareScoreViewNow();
-        a.Edit.CursorIndex = 4;
-        // Open leaves the step at 0; the keys set it before they commit.
-        a.Edit.CursorStep = 1;
-        wiring->Editing().RefreshCursorLine();
         return a;
     }
     bool Lit(Application& a, int overlay) {

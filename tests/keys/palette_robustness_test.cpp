@@ -59,19 +59,6 @@ std::vector<QByteArray> Lines(const ScoreDocument& doc) {
 class PaletteRobustnessTest : public test::WiredAppTest,
                               public ::testing::WithParamInterface<std::tuple<const char*, unsigned>> {
 protected:
-    Application& OpenedInEditMode(const char* fixture) {
-        Application& a = Started();
-        dialogs.QueueOpenFile(test::FixturePath(fixture));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
-        a.Edit.EditorMode = 1;
-        a.Form().EditorFrame->show();
-        wiring->PrepareScoreViewNow();
-        a.Edit.CursorIndex = 4;
-        a.Edit.CursorStep = 1;
-        wiring->Editing().RefreshCursorLine();
-        return a;
-    }
-
     // The document is whole: the count in range, the clef on line 1, the
     // tempo and rhythm lines in the header, the cursor on a line.
     static void ExpectWhole(const Application& a, char clef, const std::string& step) {

@@ -33,19 +33,6 @@ QString AsShown(int slot) {
 
 class PaletteWindowTest : public test::WiredAppTest {
 protected:
-    Application& OpenedInEditMode() {
-        Application& a = Started();
-        dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
-        a.Edit.EditorMode = 1;
-        a.Form().EditorFrame->show();
-        wiring->PrepareScoreViewNow();
-        a.Edit.CursorIndex = 4;
-        a.Edit.CursorStep = 1;
-        wiring->Editing().RefreshCursorLine();
-        return a;
-    }
-
     // Every key the handler's blocks are given, which then do nothing.
     void OnlyRecordKeys() {
         KeyBlocks& blocks = wiring->Keys().Dispatcher().Blocks();

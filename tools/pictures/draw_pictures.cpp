@@ -18,6 +18,7 @@
 #include <map>
 
 #include "music_text.h"
+#include "picture_parts.h"
 #include "palette_pictures.h"
 
 namespace {
@@ -318,28 +319,7 @@ void PlayWave(QPainter& p) {
 
 // --- tool pane images, drawn in a 40 x 40 box ------------------------------------
 
-void Speaker(QPainter& p, bool loud) {
-    p.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(kInk);
-    QPainterPath cone;
-    cone.moveTo(6, 15);
-    cone.lineTo(13, 15);
-    cone.lineTo(22, 7);
-    cone.lineTo(22, 33);
-    cone.lineTo(13, 25);
-    cone.lineTo(6, 25);
-    cone.closeSubpath();
-    p.drawPath(cone);
-    p.setBrush(Qt::NoBrush);
-    if (loud) {
-        p.drawArc(QRectF(18, 13, 10, 14), -50 * 16, 100 * 16);
-        p.drawArc(QRectF(18, 8, 16, 24), -50 * 16, 100 * 16);
-    } else {
-        p.setPen(QPen(QColor(190, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(26, 14), QPointF(36, 26));
-        p.drawLine(QPointF(36, 14), QPointF(26, 26));
-    }
-}
+void Speaker(QPainter& p, bool loud) { SpeakerSign(p, loud, kInk, QColor(190, 30, 30)); }
 
 void Pedal(QPainter& p) {
     p.setPen(QPen(QColor(90, 70, 20), 1.2));

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "music_text.h"
+#include "picture_parts.h"
 
 namespace {
 
@@ -209,27 +210,13 @@ void DrawShape(QPainter& p, Shape shape, const QColor& ink) {
             CurvedArrow(p, false);
             break;
         case Shape::SpeakerOn:
-        case Shape::SpeakerOff: {
-            QPainterPath cone;
-            cone.moveTo(8, 19);
-            cone.lineTo(15, 19);
-            cone.lineTo(24, 10);
-            cone.lineTo(24, 38);
-            cone.lineTo(15, 29);
-            cone.lineTo(8, 29);
-            cone.closeSubpath();
-            p.setBrush(ink);
-            p.drawPath(cone);
-            p.setBrush(Qt::NoBrush);
-            if (shape == Shape::SpeakerOn) {
-                p.drawArc(QRectF(22, 16, 10, 16), -50 * 16, 100 * 16);
-                p.drawArc(QRectF(22, 10, 18, 28), -50 * 16, 100 * 16);
-            } else {
-                p.drawLine(QPointF(30, 18), QPointF(40, 30));
-                p.drawLine(QPointF(40, 18), QPointF(30, 30));
-            }
+        case Shape::SpeakerOff:
+            p.save();
+            p.translate(2, 4);
+            p.scale(1.1, 1.1);
+            SpeakerSign(p, shape == Shape::SpeakerOn, ink, ink);
+            p.restore();
             break;
-        }
     }
 }
 
