@@ -152,14 +152,26 @@ TEST(MatchingLinesTest, ANoteLineMatchesWhenItStartsWithTheSamePitchAndLength) {
 
 // ---- End to end on committed renders ----
 
-TEST(MelodyTranscriptionTest, TheDetachedShurOnTheVoiceFindsExactlyTheScoresNotes) {
-    const ScoreDocument score = LoadFixtureScore("shur_detached.zel");
-    const Melody melody = MelodyOf(score);
+// A check melody's score and its committed voice render analysed in key mode.
+class MelodyTranscriptionTest : public ::testing::Test {
+protected:
+    void Transcribe(const char* stem) {
+        ASSERT_TRUE(folder.isValid());
+        score = LoadFixtureScore((QByteArray(stem) + ".zel").constData());
+        melody = MelodyOf(score);
+        found = TranscribeMelody(Fixture((QByteArray(stem) + ".voice.wav").constData()), melody, NoteChoice::Key,
+                                 folder.path());
+        ASSERT_TRUE(found.Outcome.Notes.has_value());
+    }
+
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const FoundMelody found =
-        TranscribeMelody(Fixture("shur_detached.voice.wav"), melody, NoteChoice::Key, folder.path());
-    ASSERT_TRUE(found.Outcome.Notes.has_value());
+    ScoreDocument score;
+    Melody melody;
+    FoundMelody found;
+};
+
+TEST_F(MelodyTranscriptionTest, TheDetachedShurOnTheVoiceFindsExactlyTheScoresNotes) {
+    Transcribe("shur_detached");
     EXPECT_EQ(NotesOf(*found.Outcome.Notes), (std::vector<double>{67, 68.5, 70, 72, 74, 72, 70, 68.5, 67}));
     const MelodyScore s = ScoreFoundNotes(melody, *found.Outcome.Notes, found.BitRate);
     EXPECT_EQ(s.Exact, 9);
@@ -167,14 +179,8 @@ TEST(MelodyTranscriptionTest, TheDetachedShurOnTheVoiceFindsExactlyTheScoresNote
     EXPECT_LT(s.OnsetErrorMs, 20);
 }
 
-TEST(MelodyTranscriptionTest, SoriStepsAreSpelledAgainstTheKey) {
-    const ScoreDocument score = LoadFixtureScore("sori_detached.zel");
-    const Melody melody = MelodyOf(score);
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const FoundMelody found =
-        TranscribeMelody(Fixture("sori_detached.voice.wav"), melody, NoteChoice::Key, folder.path());
-    ASSERT_TRUE(found.Outcome.Notes.has_value());
+TEST_F(MelodyTranscriptionTest, SoriStepsAreSpelledAgainstTheKey) {
+    Transcribe("sori_detached");
     const MelodyScore s = ScoreFoundNotes(melody, *found.Outcome.Notes, found.BitRate);
     EXPECT_EQ(s.Exact, 15);
     EXPECT_EQ(s.Missing, 0);
@@ -186,13 +192,8 @@ TEST(MelodyTranscriptionTest, SoriStepsAreSpelledAgainstTheKey) {
     }
 }
 
-TEST(MelodyTranscriptionTest, InsertingTheFoundShurWithExactWritesTheExpectedLines) {
-    const ScoreDocument score = LoadFixtureScore("shur_detached.zel");
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const FoundMelody found =
-        TranscribeMelody(Fixture("shur_detached.voice.wav"), MelodyOf(score), NoteChoice::Key, folder.path());
-    ASSERT_TRUE(found.Outcome.Notes.has_value());
+TEST_F(MelodyTranscriptionTest, InsertingTheFoundShurWithExactWritesTheExpectedLines) {
+    Transcribe("shur_detached");
 
     // The window's insertion into the score, the cursor on the first note.
     test::EditRig rig;
