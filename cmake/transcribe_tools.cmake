@@ -16,3 +16,11 @@ set_tests_properties(analyse_wave.bad_option PROPERTIES WILL_FAIL TRUE)
 add_executable(render_melodies ${CMAKE_SOURCE_DIR}/tools/render_melodies/main.cpp)
 target_link_libraries(render_melodies PRIVATE nuvelo)
 set_target_properties(render_melodies PROPERTIES OUTPUT_NAME render-melodies)
+
+add_test(NAME render_melodies.usage COMMAND render_melodies)
+set_tests_properties(render_melodies.usage PROPERTIES WILL_FAIL TRUE)
+add_test(NAME render_melodies.no_such_melody
+         COMMAND render_melodies ${CMAKE_SOURCE_DIR}/tests/fixtures/transcription ${CMAKE_BINARY_DIR}/render_melodies_none
+                 --melody no_such_melody)
+set_tests_properties(render_melodies.no_such_melody PROPERTIES
+    PASS_REGULAR_EXPRESSION "no such melody or voice")
