@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -40,6 +41,9 @@ struct Totals {
 };
 
 std::string Cell(int value, bool present) { return present ? std::to_string(value) : std::string(); }
+
+// Whole milliseconds, blank when nothing was measured.
+std::string Milliseconds(double ms) { return ms >= 0 ? std::to_string(std::lround(ms)) : std::string(); }
 
 void MelodyTranscriptionTable(benchmark::State& bench) {
     if (!QFileInfo::exists(Soundfont())) {
@@ -100,14 +104,16 @@ void MelodyTranscriptionTable(benchmark::State& bench) {
                 const MelodyScore rawFloat =
                     ScorePitchFrames(melody, framesFloat.value_or(none), FramePitchRounding::QuarterTone, check.Mode);
 
-                std::printf("%-21s %-6s %3d | ours: %5d %3d %4d %4d %5d %6.0f %5d | aubio 8-bit: %5s %5s %3s %4s | "
+                std::printf("%-21s %-6s %3d | ours: %5d %3d %4d %4d %5d %6s %5d | aubio 8-bit: %5s %5s %3s %4s | "
                             "float: %5s %5s\n",
                             check.Stem, voice.Name, ours.Notes, ours.Exact, ours.Octave, ours.Twelfth, ours.Missing,
-                            ours.Extra, ours.OnsetErrorMs, lines, Cell(snap8.Exact, has8).c_str(),
+                            ours.Extra, Milliseconds(ours.OnsetErrorMs).c_str(), lines, Cell(snap8.Exact, has8).c_str(),
                             Cell(raw8.Exact, has8).c_str(), Cell(snap8.Octave, has8).c_str(),
                             Cell(snap8.Missing, has8).c_str(), Cell(snapFloat.Exact, hasFloat).c_str(),
                             Cell(rawFloat.Exact, hasFloat).c_str());
-                for (Totals* t : {&perVoice[voice.Name], &all}) {
+                const std::string articulation =
+                    QByteArray(check.Stem).endsWith("detached") ? " detached" : " legato";
+                for (Totals* t : {&perVoice[voice.Name], &perVoice[voice.Name + articulation], &all}) {
                     t->notes += ours.Notes;
                     t->exact += ours.Exact;
                     t->aubio8 += snap8.Exact;
