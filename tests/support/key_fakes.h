@@ -33,6 +33,8 @@ public:
     void OpenScore() override { ++opens; }
     void ExitProgram() override { ++exits; }
     void SwitchEditMode() override;
+    void ToggleMidiInShown() override { midiInShown = !midiInShown; }
+    void ToggleMicInShown() override { micInShown = !micInShown; }
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
 
     // The handler the player's script is sent to.
@@ -50,6 +52,9 @@ public:
     int opens = 0;
     int exits = 0;
     int framePlacements = 0;
+    // "Midi In" and "Mic In", hidden when the program starts.
+    bool midiInShown = false;
+    bool micInShown = false;
 
 private:
     EditRig& rig_;
