@@ -8,7 +8,9 @@
 #include "app/app_wiring.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
+#include "playback/playback_state.h"
 #include "startup/startup_fixture.h"
+#include "support/sound_check.h"
 
 namespace nuvelo {
 namespace {
@@ -58,6 +60,19 @@ TEST_F(ModifierKeysWindowTest, ShiftF7InsertsAPlaceholderRestBeforeTheCursorElem
     EXPECT_EQ(a.Document.ScoreLines[4].trimmed(), QByteArray("03 -1"));
     EXPECT_EQ(a.Document.ScoreLines[5], first);
     EXPECT_EQ(a.Edit.CursorIndex, 5);
+}
+
+TEST_F(ModifierKeysWindowTest, ShiftF8MarksWhereTheTranscriptionWindowsPlayerStands) {
+    Application& a = EditingTwoNotes();
+    const QString wave = TempPath(QStringLiteral("take.wav"));
+    ASSERT_TRUE(test::WriteSilentWav(wave, 3.0));
+    recording.SetFile(wave);
+    ASSERT_TRUE(recording.Open());
+    recording.Play(2000);
+    recording.Pause();
+    a.Playback.Tempo.ShownTempo = 60;
+    Press(a, Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(a.Document.ScoreLines[4], QByteArray("LvT=160"));
 }
 
 }  // namespace
