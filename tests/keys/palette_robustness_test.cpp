@@ -23,7 +23,7 @@
 namespace nuvelo {
 namespace {
 
-constexpr int StepsPerRun = 200;
+constexpr int StepsPerRun = 400;
 
 // The keys of edit mode, without those that leave it, open, exit or play
 // (they would end the run rather than edit the score).
@@ -117,7 +117,7 @@ TEST_P(PaletteRobustnessTest, KeysAndClicksKeepTheScoreWholeAndUndoable) {
         changingSteps += Lines(a.Document) != before;
     }
     // The run edited the score, or it proves nothing.
-    EXPECT_GT(changingSteps, 0);
+    EXPECT_GT(changingSteps, 10);
 
     // One more commit on an element takes the last changes into the history
     // (some keys change lines without a snapshot); then undo all of it.
