@@ -38,6 +38,9 @@ public:
     void ExitProgram() override;
     void SwitchEditMode() override;
     void PlaceEditorFrameAndHelpBox() override;
+    void FocusTextTool() override;
+    void FocusCommandTool() override;
+    void ShowPaletteHelp(bool on) override;
 
 private:
     void ConnectPicture();

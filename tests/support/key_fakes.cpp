@@ -1,5 +1,6 @@
 #include "support/key_fakes.h"
 
+#include "edit/palette_indicators.h"
 #include "playback/score_player.h"
 #include "playback/transport.h"
 
@@ -44,6 +45,13 @@ void FakeKeyCommands::PlayCmdClick() {
     }
 }
 
+void FakeKeyCommands::PauseCmdClick() {
+    ++pauseClicks;
+    if (onPause) {
+        onPause();
+    }
+}
+
 void FakeKeyCommands::SwitchEditMode() { rig_.edit.EditorMode = rig_.edit.EditorMode == 1 ? 0 : 1; }
 
 std::vector<QByteArray> DefaultNewScore() {
@@ -53,5 +61,11 @@ std::vector<QByteArray> DefaultNewScore() {
 }
 
 KeyRig::KeyRig(KeyBlocks blocks) : keys(ctx, commands, std::move(blocks)) { commands.dispatcher = &keys; }
+
+void KeyRig::LightOverlaysFromPen() {
+    lights.onShow = [this] {
+        ShowElementProperties(palette, doc.PenLine(), undo.UndoPos(), undo.RedoLimit(), NoteSamplePlayers{});
+    };
+}
 
 }  // namespace nuvelo::test

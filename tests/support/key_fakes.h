@@ -23,7 +23,7 @@ public:
     void PrepareScoreView() override;
     void StopPlaybackThen(std::function<void()> action) override;
     void PlayCmdClick() override;
-    void PauseCmdClick() override { ++pauseClicks; }
+    void PauseCmdClick() override;
     void StopCmdClick() override { ++stopClicks; }
     int WavePosition() const override { return wavePosition; }
     QString ClipboardText() const override { return clipboard; }
@@ -34,11 +34,16 @@ public:
     void ExitProgram() override { ++exits; }
     void SwitchEditMode() override;
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
+    void FocusTextTool() override { focusedTool = "TextF6"; }
+    void FocusCommandTool() override { focusedTool = "TxtCom"; }
+    void ShowPaletteHelp(bool on) override { paletteHelpShown = on; ++paletteHelpSwitches; }
 
     // The handler the player's script is sent to.
     KeyDispatcher* dispatcher = nullptr;
     std::vector<std::pair<int, int>> script;
     std::function<void()> onNested;
+    // Runs inside PauseCmdClick (to do what the real Pause does).
+    std::function<void()> onPause;
 
     int prepareCalls = 0;
     int playEntered = 0;
@@ -50,6 +55,10 @@ public:
     int opens = 0;
     int exits = 0;
     int framePlacements = 0;
+    // The box the keyboard focus was sent into; empty while none.
+    QString focusedTool;
+    bool paletteHelpShown = false;
+    int paletteHelpSwitches = 0;
 
 private:
     EditRig& rig_;
@@ -63,6 +72,9 @@ std::vector<QByteArray> DefaultNewScore();
 struct KeyRig : EditRig {
     explicit KeyRig(KeyBlocks blocks = {});
     void Key(int code, int shift = 0) { keys.KeyDown(code, shift); }
+    // The palette relit by the real rule, so that the toggle keys, which read
+    // the overlays, see the pen's properties as the window shows them.
+    void LightOverlaysFromPen();
 
     FakeKeyCommands commands{*this};
     KeyDispatcher keys;
