@@ -200,6 +200,32 @@ TEST(PlainPenKeys, TheThirtySecondRestIsTheFontsCode174) {
     EXPECT_EQ(rig.Caption(), QString(QChar(174)));
 }
 
+TEST(PlainPenKeys, EveryDurationHasItsNoteAndRestGlyph) {
+    struct Glyphs {
+        const char* duration;
+        QString note;
+        QString rest;
+    };
+    const std::vector<Glyphs> table{
+        {"  1", "r", QString(QChar(174))}, {"  2", "x", "d"},     {"  3", "x.", "d ."}, {"  4", "e", "a"},
+        {"  6", "e.", "a ."},               {"  8", "q", "D"},     {" 12", "q .", "D ."}, {" 16", "h", "-"},
+        {" 24", "h .", "- ."},              {" 32", "w", "--"}};
+    for (const Glyphs& g : table) {
+        PlainRig rig;
+        rig.doc.PenLine() = QByteArray("03") + g.duration + "    ";
+        rig.Key('1');
+        EXPECT_EQ(rig.Caption(), g.note) << g.duration;
+        rig.Key(Grave);
+        EXPECT_EQ(rig.Caption(), g.rest) << g.duration;
+    }
+    // No glyph for any other duration: the caption stays.
+    PlainRig rig;
+    rig.labels.L(0).SetCaption(QStringLiteral(";"));
+    rig.doc.PenLine() = "03 -1    ";
+    rig.Key('1');
+    EXPECT_EQ(rig.Caption(), QStringLiteral(";"));
+}
+
 TEST(PlainPenKeys, StepAndRestKeysLeaveLetterLedLines) {
     PlainRig rig(5);  // "L^Ms=1"
     rig.Key('5');
