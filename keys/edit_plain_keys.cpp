@@ -10,6 +10,7 @@
 #include "edit/play_range.h"
 #include "keys/cursor_keys.h"
 #include "keys/key_dispatcher.h"
+#include "keys/modifier_pen.h"
 #include "keys/pen_line.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
@@ -96,16 +97,16 @@ void ScaleStep(EditContext& e, int d) {
     if (PenLedByLetter(e)) {
         return;
     }
-    const int s = ColumnDigit(Pen(e), 1);
-    if (ColumnDigit(Pen(e), 2) == 0) {
-        SetPenColumns(e, 2, "3");
+    const int s = DigitColumn(Pen(e), 1);
+    if (DigitColumn(Pen(e), 2) == 0) {
+        WriteColumns(Pen(e), 2, "3");
     }
     if (s > 0) {
         MovePenUp(e, (d - s) * 0.5);
     } else {
         PlacePenAt(e, LineYOf(e.Drawing, Cursor(e)) - 4.0 - d * 0.5);
     }
-    SetPenColumns(e, 1, QByteArray(1, char('0' + d)));
+    WriteColumns(Pen(e), 1, QByteArray(1, char('0' + d)));
     if (s == 0) {
         const QByteArray glyph = NoteGlyphCodes(Pen(e));
         if (!glyph.isEmpty()) {
@@ -119,10 +120,10 @@ void Rest(EditContext& e) {
     if (PenLedByLetter(e)) {
         return;
     }
-    if (ColumnDigit(e.Doc.ScoreLines[Cursor(e)], 1) > 0) {
+    if (DigitColumn(e.Doc.ScoreLines[Cursor(e)], 1) > 0) {
         PlacePenAt(e, LineYOf(e.Drawing, Cursor(e)) - 7.5);
     }
-    SetPenColumns(e, 1, "03");
+    WriteColumns(Pen(e), 1, "03");
     const QByteArray glyph = RestGlyphCodes(Pen(e));
     if (!glyph.isEmpty()) {
         e.Labels.L(0).SetCaptionCodes(glyph);
@@ -130,15 +131,15 @@ void Rest(EditContext& e) {
 }
 
 void StepUp(EditContext& e) {
-    const int s = ColumnDigit(Pen(e), 1);
-    const int o = ColumnDigit(Pen(e), 2);
+    const int s = DigitColumn(Pen(e), 1);
+    const int o = DigitColumn(Pen(e), 2);
     if (s > 0 && s < 7 && o > 0 && o < 6) {
-        SetPenColumns(e, 1, QByteArray(1, char('0' + s + 1)));
+        WriteColumns(Pen(e), 1, QByteArray(1, char('0' + s + 1)));
     } else if (s == 7 && o > 0 && o < 6) {
-        SetPenColumns(e, 1, QByteArray("1") + char('0' + o + 1));
+        WriteColumns(Pen(e), 1, QByteArray("1") + char('0' + o + 1));
     } else if (s == 7 && o == 0) {
         // Si without an octave is taken as octave 3.
-        SetPenColumns(e, 1, "14");
+        WriteColumns(Pen(e), 1, "14");
     } else {
         return;
     }
@@ -146,12 +147,12 @@ void StepUp(EditContext& e) {
 }
 
 void StepDown(EditContext& e) {
-    const int s = ColumnDigit(Pen(e), 1);
-    const int o = ColumnDigit(Pen(e), 2);
+    const int s = DigitColumn(Pen(e), 1);
+    const int o = DigitColumn(Pen(e), 2);
     if (s > 1 && s < 8 && o > 0) {
-        SetPenColumns(e, 1, QByteArray(1, char('0' + s - 1)));
+        WriteColumns(Pen(e), 1, QByteArray(1, char('0' + s - 1)));
     } else if (s == 1 && o > 1) {
-        SetPenColumns(e, 1, QByteArray("7") + char('0' + o - 1));
+        WriteColumns(Pen(e), 1, QByteArray("7") + char('0' + o - 1));
     } else {
         return;
     }
@@ -159,19 +160,19 @@ void StepDown(EditContext& e) {
 }
 
 void OctaveUp(EditContext& e) {
-    const int s = ColumnDigit(Pen(e), 1);
-    const int o = ColumnDigit(Pen(e), 2);
+    const int s = DigitColumn(Pen(e), 1);
+    const int o = DigitColumn(Pen(e), 2);
     if (s > 0 && s < 8 && o < 6) {
-        SetPenColumns(e, 2, QByteArray(1, char('0' + o + 1)));
+        WriteColumns(Pen(e), 2, QByteArray(1, char('0' + o + 1)));
         MovePenUp(e, 3.5);
     }
 }
 
 void OctaveDown(EditContext& e) {
-    const int s = ColumnDigit(Pen(e), 1);
-    const int o = ColumnDigit(Pen(e), 2);
+    const int s = DigitColumn(Pen(e), 1);
+    const int o = DigitColumn(Pen(e), 2);
     if (s > 0 && s < 8 && o > 1) {
-        SetPenColumns(e, 2, QByteArray(1, char('0' + o - 1)));
+        WriteColumns(Pen(e), 2, QByteArray(1, char('0' + o - 1)));
         MovePenUp(e, -3.5);
     }
 }
@@ -179,7 +180,7 @@ void OctaveDown(EditContext& e) {
 // D, B, S, K, N: set, replace or remove the pen's accidental, the marker's
 // first glyph following it.
 void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
-    if (ColumnDigit(Pen(e), 1) == 0) {
+    if (DigitColumn(Pen(e), 1) == 0) {
         return;
     }
     ScoreLabel& marker = e.Labels.L(0);
@@ -191,14 +192,14 @@ void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
         } else if (hasAccidental) {
             caption.prepend(' ');
         }
-        SetPenColumns(e, 6, " ");
+        WriteColumns(Pen(e), 6, " ");
     } else {
         if (!hasAccidental) {
             caption.prepend(a.glyph);
         } else if (caption.size() > 1) {
             caption[0] = a.glyph;
         }
-        SetPenColumns(e, 6, QByteArray(1, a.letter));
+        WriteColumns(Pen(e), 6, QByteArray(1, a.letter));
     }
     marker.SetCaptionCodes(caption);
 }
@@ -207,7 +208,7 @@ void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
 // code can be toggled off again.
 void PlectrumKey(EditContext& e, int overlay, const char* code) {
     PadPen(e, 9);
-    SetPenColumns(e, 8, Lit(e, overlay) ? "  " : code);
+    WriteColumns(Pen(e), 8, Lit(e, overlay) ? "  " : code);
 }
 
 // A: removes the key change at the cursor, or inserts one for the pen's
@@ -217,7 +218,7 @@ void KeyChangeKey(EditContext& e) {
         DeleteCursorLineOnly(e);
         return;
     }
-    const int s = ColumnDigit(Pen(e), 1);
+    const int s = DigitColumn(Pen(e), 1);
     const char accidental = Column(Pen(e), 6);
     // Steps 8 and 9 would make "ALL8D", the octave-down keyword.
     if (s < 1 || s > 7 || accidental == ' ') {
@@ -229,7 +230,7 @@ void KeyChangeKey(EditContext& e) {
     if (CmdInsert_Click(e) == CommitOutcome::Committed) {
         e.Labels.L(0).SetCaption(e.Labels.L(Cursor(e)).Caption());
     } else {
-        ReloadPenFromCursorLine(e);
+        ReloadPenAndMarker(e);
     }
 }
 
@@ -252,7 +253,7 @@ void InsertAndPrompt(EditContext& e, const QByteArray& line) {
     if (inserted == CommitOutcome::Committed) {
         L_DblClick(e, Cursor(e));
     } else {
-        ReloadPenFromCursorLine(e);
+        ReloadPenAndMarker(e);
     }
 }
 

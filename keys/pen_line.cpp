@@ -5,6 +5,7 @@
 #include "edit/cursor_refresh.h"
 #include "edit/edit_context.h"
 #include "edit/line_positions.h"
+#include "keys/modifier_pen.h"
 #include "render/label_layer.h"
 #include "score/score_document.h"
 
@@ -46,22 +47,9 @@ const DurationGlyphs* GlyphsOf(QByteArrayView line) {
 
 }  // namespace
 
-int ColumnDigit(QByteArrayView line, int n) {
-    const char c = Column(line, n);
-    return c >= '0' && c <= '9' ? c - '0' : 0;
-}
-
 void PadPen(EditContext& ctx, int length) {
     QByteArray& pen = ctx.Doc.PenLine();
     pen = PadLine(pen, length);
-}
-
-void SetPenColumns(EditContext& ctx, int n, QByteArrayView text) {
-    if (n < 1) {
-        return;
-    }
-    PadPen(ctx, n - 1 + static_cast<int>(text.size()));
-    ctx.Doc.PenLine().replace(n - 1, text.size(), text);
 }
 
 QByteArray NoteGlyphCodes(QByteArrayView line) {
@@ -88,8 +76,8 @@ void PlacePenAt(EditContext& ctx, double lineY) {
     ctx.Labels.L(0).SetTop(LineYOf(ctx.Drawing, 0) * TwipsPerUnit(ctx.Drawing));
 }
 
-void ReloadPenFromCursorLine(EditContext& ctx) {
-    TakeCursorLineIntoPen(ctx);
+void ReloadPenAndMarker(EditContext& ctx) {
+    ReloadPenFromCursorLine(ctx);
     CopyPenPosition(ctx);
     PlacePenMarker(ctx, PenMarkerFont::CursorLabel);
     // A text line's marker shows its bracket again.

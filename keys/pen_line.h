@@ -10,16 +10,8 @@ namespace nuvelo {
 
 struct EditContext;
 
-// The value of column n (from 1) of a line as a digit: 0 for any other
-// character and past the end.
-int ColumnDigit(QByteArrayView line, int n);
-
 // The pen padded with blanks to at least `length` characters; never cut.
 void PadPen(EditContext& ctx, int length);
-
-// Writes `text` into the pen from column n on, padding a short pen first so
-// that the write never runs past its end.
-void SetPenColumns(EditContext& ctx, int n, QByteArrayView text);
 
 // The music-font glyph codes of the note and of the rest whose duration
 // stands in columns 3-5 ("  1" .. " 32", the ten plain and dotted values);
@@ -34,8 +26,8 @@ void MovePenUp(EditContext& ctx, double units);
 void PlacePenAt(EditContext& ctx, double lineY);
 
 // After an insert that was refused, the pen, the raw-text box and the pen
-// marker are those of the cursor line again, so that the next commit does
-// not store the line that was never inserted over the cursor line.
-void ReloadPenFromCursorLine(EditContext& ctx);
+// marker are those of the cursor line again: the next commit must not store
+// the line that was never inserted, and the marker must not show it.
+void ReloadPenAndMarker(EditContext& ctx);
 
 }  // namespace nuvelo

@@ -44,13 +44,14 @@ constexpr int KeypadMinus = 109;
 struct PlainRig : KeyRig {
     explicit PlainRig(int c = 6, std::vector<QByteArray> lines = test::DefaultNewScore()) {
         SetScore(lines);
-        LightOverlaysFromPen();
+        overlaysFollowPen = true;
         SetTransportStoppedState(host);
         Put(c);
     }
     void Put(int c) {
         PutCursor(c);
         ctx.PaletteLights.ShowElementProperties();
+        LightOverlays(doc.PenLine());
     }
     void Keys(const std::vector<int>& codes) {
         for (const int code : codes) {
@@ -692,8 +693,8 @@ TEST(PlainToolKeys, AnUnboundKeyOnlyRefreshesTheRawTextBox) {
 
 TEST(PlainToolKeys, ACtrlKeyIsNotAPlainKey) {
     PlainRig rig;
-    rig.Key('3', Ctrl);
-    EXPECT_EQ(rig.Pen(), QByteArray("03  8    "));
+    rig.Key(Right, Ctrl);
+    EXPECT_EQ(rig.edit.CursorIndex, 6);
 }
 
 }  // namespace

@@ -142,16 +142,9 @@ private:
 class FakePalette final : public PalettePort {
 public:
     explicit FakePalette(const ScoreDocument& doc) : doc_(doc) {}
-    void ShowElementProperties() override {
-        relitWith.push_back(doc_.PenLine());
-        if (onShow) {
-            onShow();
-        }
-    }
+    void ShowElementProperties() override { relitWith.push_back(doc_.PenLine()); }
 
     std::vector<QByteArray> relitWith;
-    // Runs after each relight is recorded.
-    std::function<void()> onShow;
 
 private:
     const ScoreDocument& doc_;

@@ -62,10 +62,14 @@ std::vector<QByteArray> DefaultNewScore() {
 
 KeyRig::KeyRig(KeyBlocks blocks) : keys(ctx, commands, std::move(blocks)) { commands.dispatcher = &keys; }
 
-void KeyRig::LightOverlaysFromPen() {
-    lights.onShow = [this] {
-        ShowElementProperties(palette, doc.PenLine(), undo.UndoPos(), undo.RedoLimit(), NoteSamplePlayers{});
-    };
+void KeyRig::LightOverlays(const QByteArray& pen) {
+    ShowElementProperties(palette, pen, undo.undoPos, undo.redoLimit, NoteSamplePlayers{});
+}
+
+void KeyRig::SetPen(const QByteArray& pen) {
+    doc.PenLine() = pen;
+    window.rawText = pen;
+    LightOverlays(pen);
 }
 
 }  // namespace nuvelo::test
