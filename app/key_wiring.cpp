@@ -136,18 +136,7 @@ void KeyWiring::FocusCommandTool() { app_.Form().TxtCom->setFocus(); }
 
 void KeyWiring::ShowPaletteHelp(bool on) {
     Form1& f = app_.Form();
-    for (auto* images : {&f.MIR, &f.MarkImage}) {
-        for (ToggleImage* image : *images) {
-            if (image == nullptr) {
-                continue;
-            }
-            if (on) {
-                image->setCursor(Qt::WhatsThisCursor);
-            } else {
-                image->unsetCursor();
-            }
-        }
-    }
+    ShowPalettePointers(f, on);
     f.HpLb->setVisible(on);
 }
 
