@@ -188,7 +188,7 @@ public:
     TrackWalk(const QByteArray& image, qint64 start, qint64 end, int q, MidiPass pass, MidiReaderState& state,
               const MidiImportLog& log, int track)
         : image_(image), end_(Limit(image, end)), pos_(std::clamp<qint64>(start, 0, end_)), q_(q),
-          convert_(pass == MidiPass::Convert), state_(state), log_(log), track_(track), writer_(log),
+          convert_(pass == MidiPass::Convert), state_(state), track_(track), writer_(log),
           logging_(convert_ && writer_.Wanted())
     {
     }
@@ -239,7 +239,6 @@ private:
     const int q_;
     const bool convert_;
     MidiReaderState& state_;
-    const MidiImportLog& log_;
     const int track_;
     qint64 tick_ = 0;
     int runningStatus_ = 0;
