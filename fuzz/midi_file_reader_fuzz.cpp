@@ -11,10 +11,12 @@
 
 namespace {
 
-// Above this many notes and rests the import is not run a second time with
-// its log: a long gap at a small division makes two thousand rests, and their
-// lines differ only in their numbers.
+// Above this many notes and rests, or bytes, the import is not run a second
+// time with its log: a long gap at a small division makes two thousand rests,
+// a long file thousands of events, and their lines differ only in their
+// numbers.
 constexpr size_t LoggedRecordLimit = 64;
+constexpr qsizetype LoggedImageLimit = 512;
 constexpr int MaxTracks = 64;
 
 void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
@@ -80,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t records = 0;
     for (const nuvelo::MidiNoteList& list : state.TrackNoteLists)
         records += list.Records.size();
-    if (records > LoggedRecordLimit)
+    if (records > LoggedRecordLimit || image.size() > LoggedImageLimit)
         return 0;
 
     // Again with every line formatted, into the byte sink as midi_log writes
