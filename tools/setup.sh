@@ -10,7 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(cmake g++ make pkg-config python3 python3-fonttools
           qt6-base-dev qt6-multimedia-dev libfluidsynth-dev libsndfile1-dev
           timgm6mb-soundfont fluid-soundfont-gm fonts-farsiweb libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev midicsv aubio-tools)
+          clang libclang-rt-14-dev lld midicsv aubio-tools)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,9 +35,12 @@ case "$mode" in
     exec "$top/build/nuvelo6-f"
     ;;
   test)
-    build "$top/build" -DNUVELO_BENCH=ON
+    # Tests need line tables, not full debug info; the sanitizer build is the
+    # slowest to compile and loses nothing at -O1.
+    build "$top/build" -DNUVELO_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
     (cd "$top/build" && ctest --output-on-failure -j "$jobs")
-    build "$top/build-asan" -DNUVELO_SANITIZE=ON -DNUVELO_BENCH=OFF
+    build "$top/build-asan" -DNUVELO_SANITIZE=ON -DNUVELO_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
     (cd "$top/build-asan" && \
      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      ctest --output-on-failure -j "$jobs")

@@ -241,9 +241,11 @@ TEST(QuarterToneTables, RatiosAndNames) {
     const char* names = "Ck,C ,Cs,Cd,Dk,D ,Ds,Dd,Ek,E ,Es,F ,Fs,Fd,Gk,G ,Gs,Gd,Ak,A ,As,Ad,Bk,B ,Bs,C ,Cs";
     std::string joined;
     for (const char* name : PitchNames) {
-        joined += std::string(name) + ",";
+        joined += name;
+        joined += ',';
     }
-    EXPECT_EQ(joined, std::string(names) + ",");
+    joined.pop_back();
+    EXPECT_EQ(joined, names);
 }
 
 TEST(PitchName, NamesNoteNumbersWithoutFlats) {
