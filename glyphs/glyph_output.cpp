@@ -55,6 +55,10 @@ bool PutGlyph(RenderContext& rc, int line, double x, double y, const QByteArray&
         return false;
     }
     const QByteArray& text = rc.Doc.ScoreLines[line];
+    if (rc.State.MeasuringOnly) {
+        const GlyphLineKind kind = KindOf(text);
+        return kind == GlyphLineKind::Text || kind == GlyphLineKind::Command;
+    }
     ScoreLabel& label = rc.Labels.L(line);
     const bool editView = InEditView(rc);
     const double textSize = 0.5 * rc.State.TextSizeFactor * rc.Pic.FontSize();

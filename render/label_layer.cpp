@@ -118,8 +118,18 @@ void LabelLayer::Adopt(ScoreLabel& label) {
 }
 
 void LabelLayer::Changed() {
-    if (listener_) {
+    if (holdNotices_) {
+        changedWhileHeld_ = true;
+    } else if (listener_) {
         listener_();
+    }
+}
+
+void LabelLayer::HoldChangeNotices(bool hold) {
+    holdNotices_ = hold;
+    if (!hold && changedWhileHeld_) {
+        changedWhileHeld_ = false;
+        Changed();
     }
 }
 

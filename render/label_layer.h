@@ -152,6 +152,9 @@ public:
 
     const TextMetrics& Metrics() const { return *metrics_; }
     void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // While held, the change listener hears nothing; on release it hears once
+    // of whatever changed meanwhile (a render holds it while the picture is hidden).
+    void HoldChangeNotices(bool hold);
 
 private:
     friend class ScoreLabel;
@@ -166,6 +169,8 @@ private:
     OverlayLine followLine_;
     ScoreLabel scratch_;
     std::function<void()> listener_;
+    bool holdNotices_ = false;
+    bool changedWhileHeld_ = false;
 };
 
 }  // namespace nuvelo

@@ -171,6 +171,11 @@ void DrawRepeatEnd(RenderContext& rc, int repeatLine) {
 // MeasLabel(n), set up with its number; shown unless the bar closes the last line.
 ScoreLabel& PrepareMeasureLabel(RenderContext& rc, int n) {
     const DrawingState& s = rc.State;
+    if (s.MeasuringOnly) {
+        // Placed by the justified pass; what the measuring pass would write
+        // goes to the scratch label.
+        return rc.Labels.L(-1);
+    }
     ScoreLabel& label = rc.Labels.CreateMeasLabel(n);
     label.SetFontSize(s.ScreenFontSize / 1.8 * s.MeasNoSizeFactor);
     label.SetCaption(QString::number(n));

@@ -241,8 +241,10 @@ void DrawHeaderLines(RenderContext& rc) {
     s.TextSizeFactor = 1;
     s.MeasNoSizeFactor = 1;
     DrawHeaderRhythm(rc);
-    PlaceFirstMeasureLabel(rc);
-    HideLaterMeasureLabels(rc);
+    if (!s.MeasuringOnly) {
+        PlaceFirstMeasureLabel(rc);
+        HideLaterMeasureLabels(rc);
+    }
     s.ElapsedSeconds = 0;
     s.MeasureFill = 0;
     s.MeasureNo = 0;
@@ -383,16 +385,57 @@ void EndPass(RenderContext& rc) {
     rc.Midi.AllNotesOff();
 }
 
+// The measuring pass of plain view draws nothing: the picture records no
+// item and the labels stay as they are until the justified pass places them.
+class MeasuringOnly {
+public:
+    MeasuringOnly(RenderContext& rc, bool on) : rc_(rc) {
+        rc_.State.MeasuringOnly = on;
+        rc_.Pic.SetRecording(!on);
+    }
+    ~MeasuringOnly() {
+        rc_.State.MeasuringOnly = false;
+        rc_.Pic.SetRecording(true);
+    }
+    MeasuringOnly(const MeasuringOnly&) = delete;
+    MeasuringOnly& operator=(const MeasuringOnly&) = delete;
+
+private:
+    RenderContext& rc_;
+};
+
+// The picture is hidden while a render draws: one repaint afterwards is enough.
+class ChangeNoticesHeld {
+public:
+    explicit ChangeNoticesHeld(RenderContext& rc) : rc_(rc) {
+        rc_.Pic.HoldChangeNotices(true);
+        rc_.Labels.HoldChangeNotices(true);
+    }
+    ~ChangeNoticesHeld() {
+        rc_.Pic.HoldChangeNotices(false);
+        rc_.Labels.HoldChangeNotices(false);
+    }
+    ChangeNoticesHeld(const ChangeNoticesHeld&) = delete;
+    ChangeNoticesHeld& operator=(const ChangeNoticesHeld&) = delete;
+
+private:
+    RenderContext& rc_;
+};
+
 void DrawAllPasses(RenderContext& rc) {
     SetUpRender(rc);
     EventSlicer events(rc.EventSliceMs);
     const qint16 passes = IsEditMode(rc) ? 1 : 2;
-    for (qint16 pass = 1; pass <= passes; ++pass) {
-        rc.State.RenderPass = pass;
-        StartPass(rc);
-        DrawHeaderLines(rc);
-        DrawElementLines(rc, events);
-        EndPass(rc);
+    {
+        ChangeNoticesHeld quiet(rc);
+        for (qint16 pass = 1; pass <= passes; ++pass) {
+            rc.State.RenderPass = pass;
+            MeasuringOnly measuring(rc, pass < passes);
+            StartPass(rc);
+            DrawHeaderLines(rc);
+            DrawElementLines(rc, events);
+            EndPass(rc);
+        }
     }
     FinishScoreView(rc);
 }
