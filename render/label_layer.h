@@ -26,7 +26,7 @@ public:
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     // A caption of music-font glyph codes (see MusicFontText).
-    void SetCaptionCodes(const QByteArray& codes) { SetCaption(MusicFontText(codes)); }
+    void SetCaptionCodes(const QByteArray& codes);
     QByteArray CaptionCodes() const { return MusicFontCodes(caption_); }
 
     const PictureFont& Font() const { return font_; }
@@ -84,6 +84,9 @@ private:
     QColor backColor_ = Qt::white;
     bool transparent_ = true;
     bool autoSize_ = true;
+    // True while the size is the one fitted to the present caption and font:
+    // setting either to what it already is then measures nothing again.
+    bool fitted_ = false;
 };
 
 enum class LabelKind { Element, Measure };

@@ -17,6 +17,7 @@
 #include "render/drawing_state.h"
 #include "render/key_changes.h"
 #include "render/label_layer.h"
+#include "render/line_text.h"
 #include "render/measures.h"
 #include "render/note_dispatch.h"
 #include "render/pass_end.h"
@@ -42,8 +43,8 @@ constexpr int SetupController = 33;
 constexpr char UnusedLineText[] = "           ";
 
 // A line by index; past the end of the table, an empty line.
-QByteArray LineAt(const ScoreDocument& doc, int index) {
-    return ScoreLineArray::IsValidIndex(index) ? doc.ScoreLines[index] : QByteArray();
+QByteArrayView LineViewAt(const ScoreDocument& doc, int index) {
+    return ScoreLineArray::IsValidIndex(index) ? QByteArrayView(doc.ScoreLines[index]) : QByteArrayView();
 }
 
 // A number as a line's text holds it: no leading blank, no needless decimals.
@@ -268,10 +269,10 @@ void DrawRhythmChange(RenderContext& rc) {
 
 // Steps of every line but END, "REP{" and "REP}": tempo and rhythm changes,
 // the spacing of the system, the line-kind chain, then the keyword lines.
-void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
+void DrawLineKinds(RenderContext& rc, const LineKeyword& trimmed) {
     DrawingState& s = rc.State;
     const QByteArray& line = s.LineBuf;
-    if (AsciiUpper(LineStart(line, 5)) == "TEMPO") {
+    if (StartsAnyCase(line, "TEMPO")) {
         // A tempo change takes no room.
         s.DxfX1 = s.DrawX;
         DrawAccidental(rc, s.ActiveLine, 3, line);
@@ -313,7 +314,7 @@ void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
         DrawOctaveShiftStart(rc, false);
     } else if (trimmed == "ALL8U") {
         DrawOctaveShiftStart(rc, true);
-    } else if (LineStart(line, 3) == "ALL") {
+    } else if (line.startsWith("ALL")) {
         DrawKeyChange(rc);
     } else if (trimmed == "FSIGN") {
         // The clef comes from the key-signature line; nothing to draw.
@@ -327,15 +328,15 @@ void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
 // One element line; false for an END line, which ends the pass.
 bool DrawScoreLine(RenderContext& rc, int index) {
     DrawingState& s = rc.State;
-    s.LineBuf = LineBuf(rc.Doc.ScoreLines[index]);
-    const QByteArray trimmed = UpperTrimmed(s.LineBuf);
+    FillLineBuf(s.LineBuf, rc.Doc.ScoreLines[index]);
+    const LineKeyword trimmed(s.LineBuf);
     if (trimmed == "END") {
         return false;
     }
     if (trimmed != "REP}" && trimmed != "REP{") {
         DrawLineKinds(rc, trimmed);
     }
-    if (UpperTrimmed(LineAt(rc.Doc, index + 1)) == "ALL8N") {
+    if (LineKeyword(LineViewAt(rc.Doc, index + 1)) == "ALL8N") {
         DrawOctaveShiftEnd(rc);
     }
     MeasureStep(rc);
@@ -497,22 +498,27 @@ RhythmLine ParseRhythmLine(QByteArrayView lineBuf) {
 }
 
 bool IsRhythmLine(QByteArrayView lineBuf) {
-    const QByteArray five = AsciiUpper(LineStart(lineBuf, 5));
-    const QByteArray six = AsciiUpper(LineStart(lineBuf, 6));
-    return five == "RHYTM" || five == "RHITM" || six == "RHYTHM" || six == "RHITHM";
+    return StartsAnyCase(lineBuf, "RHYTM") || StartsAnyCase(lineBuf, "RHITM") || StartsAnyCase(lineBuf, "RHYTHM") ||
+           StartsAnyCase(lineBuf, "RHITHM");
 }
 
 LineKind ClassifyLine(QByteArrayView lineBuf) {
-    const QByteArray start = LineStart(lineBuf, 3);
-    if (start == "L  ") {
+    if (lineBuf.startsWith("L  ")) {
         return LineKind::ForcedBreak;
     }
-    const QByteArray two = start.left(2);
-    if (AsciiUpper(two) == "LC") {
+    if (StartsAnyCase(lineBuf, "LC")) {
         return LineKind::CommandLine;
     }
-    if (two == "L-" || two == "L^" || two == "L_" || two == "Lv" || two == "L<" || two == "L>") {
-        return LineKind::TextLine;
+    if (lineBuf.size() >= 2 && lineBuf[0] == 'L') {
+        switch (lineBuf[1]) {
+        case '-':
+        case '^':
+        case '_':
+        case 'v':
+        case '<':
+        case '>': return LineKind::TextLine;
+        default: break;
+        }
     }
     return LineKind::Element;
 }
