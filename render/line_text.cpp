@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "score/score_document.h"
 
@@ -29,28 +30,64 @@ bool StartsAnyCase(QByteArrayView line, QByteArrayView upperText) {
     return line.size() >= upperText.size() && ColumnsAreAnyCase(line, 1, upperText);
 }
 
+namespace {
+
+// A whole number as the lenient reading reads it, or nothing where the text
+// holds a decimal point or too many digits for this short way.
+std::optional<double> WholeNumber(QByteArrayView line, int first, int last) {
+    const auto at = [&](int column) { return column <= last ? Column(line, column) : '\0'; };
+    int column = first;
+    while (at(column) == ' ') {
+        ++column;
+    }
+    bool negative = false;
+    if (at(column) == '+' || at(column) == '-') {
+        negative = at(column) == '-';
+        ++column;
+    }
+    // Up to 15 digits every double holds exactly.
+    constexpr int MaxDigits = 15;
+    double value = 0.0;
+    int digits = 0;
+    for (char c = at(column); c >= '0' && c <= '9'; c = at(++column)) {
+        if (++digits > MaxDigits) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (at(column) == '.') {
+        return std::nullopt;
+    }
+    if (value == 0.0) {
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 double ColumnsNumber(QByteArrayView line, int first, int last) {
-    // The layout reads at most a few columns at a time; longer spans take the general way.
-    constexpr int Kept = 40;
-    if (last - first + 1 > Kept) {
-        return ReadLenientNumber(Columns(line, first, last));
+    if (const std::optional<double> whole = WholeNumber(line, first, last)) {
+        return *whole;
     }
-    char text[Kept];
-    int n = 0;
-    for (int column = first; column <= last; ++column) {
-        text[n++] = Column(line, column);
-    }
-    return ReadLenientNumber(QByteArrayView(text, n));
+    return ReadLenientNumber(Columns(line, first, last));
 }
 
 LineKeyword::LineKeyword(QByteArrayView line) {
     qsizetype end = line.size();
+    // Most of a line buffer is its padding: eight blanks at a time first.
+    static constexpr char Blanks[] = "        ";
+    while (end >= 8 && std::memcmp(line.data() + end - 8, Blanks, 8) == 0) {
+        end -= 8;
+    }
     while (end > 0 && line[end - 1] == ' ') {
         --end;
     }
     size_ = end;
-    for (qsizetype i = 0; i < std::min(end, KeptLength); ++i) {
-        text_[i] = UpperAscii(line[i]);
+    if (end <= KeptLength) {
+        for (qsizetype i = 0; i < end; ++i) {
+            text_[i] = UpperAscii(line[i]);
+        }
     }
 }
 
