@@ -212,7 +212,8 @@ AnnotatedNote PlaceAnnotation(DrawingState& s, int step, int octave) {
     note.position = StaffPosition(step, octave);
     note.height = StaffHeight(note.position);
     note.entryX = s.DrawX;
-    s.DxfLayer = "finger";
+    static const QByteArray fingerLayer("finger");
+    s.DxfLayer = fingerLayer;
 
     const double h = note.height;
     const double markLine = s.StaffY - 10.55;

@@ -48,7 +48,7 @@ void ScorePicture::PrintText(const QString& text, const QByteArray& bytes, bool 
     item.font = font_;
     item.color = foreColor_;
     currentX_ = 0.0;
-    currentY_ += metrics_->TextExtent(text, font_).height();
+    currentY_ += metrics_->LineHeight(font_);
     Append(std::move(item));
 }
 
