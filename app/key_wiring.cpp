@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -123,6 +125,16 @@ void KeyWiring::SwitchEditMode() {
     if (const auto& click = wiring_.FileCommands().Hooks.EditorChClick) {
         click();
     }
+}
+
+void KeyWiring::ToggleMidiInShown() {
+    QWidget* box = app_.Form().ChMidiIn;
+    box->setHidden(!box->isHidden());
+}
+
+void KeyWiring::ToggleMicInShown() {
+    QWidget* button = app_.Form().MicInCmd;
+    button->setHidden(!button->isHidden());
 }
 
 void KeyWiring::PlaceEditorFrameAndHelpBox() {

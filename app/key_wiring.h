@@ -37,6 +37,8 @@ public:
     void OpenScore() override;
     void ExitProgram() override;
     void SwitchEditMode() override;
+    void ToggleMidiInShown() override;
+    void ToggleMicInShown() override;
     void PlaceEditorFrameAndHelpBox() override;
 
 private:

@@ -44,6 +44,10 @@ public:
     virtual void ExitProgram() = 0;
     // EditorCh.Click: the edit-mode switch.
     virtual void SwitchEditMode() = 0;
+    // The hidden entries of the MIDI import ("Midi In") and of the
+    // audio-to-notation window ("Mic In"): shown when hidden, else hidden.
+    virtual void ToggleMidiInShown() = 0;
+    virtual void ToggleMicInShown() = 0;
 
     // The edit frame put back at the left beside the tool pane, and the help
     // box centred over the score picture.

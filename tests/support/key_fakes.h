@@ -33,6 +33,8 @@ public:
     void OpenScore() override { ++opens; }
     void ExitProgram() override { ++exits; }
     void SwitchEditMode() override;
+    void ToggleMidiInShown() override { midiInShown = !midiInShown; }
+    void ToggleMicInShown() override { micInShown = !micInShown; }
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
 
     // The handler the player's script is sent to.
@@ -50,6 +52,9 @@ public:
     int opens = 0;
     int exits = 0;
     int framePlacements = 0;
+    // "Midi In" and "Mic In", hidden when the program starts.
+    bool midiInShown = false;
+    bool micInShown = false;
 
 private:
     EditRig& rig_;
@@ -62,7 +67,22 @@ std::vector<QByteArray> DefaultNewScore();
 // An editing rig with the key handler over it.
 struct KeyRig : EditRig {
     explicit KeyRig(KeyBlocks blocks = {});
-    void Key(int code, int shift = 0) { keys.KeyDown(code, shift); }
+    void Key(int code, int shift = 0) {
+        const std::size_t relights = lights.relitWith.size();
+        keys.KeyDown(code, shift);
+        if (overlaysFollowPen && lights.relitWith.size() > relights) {
+            LightOverlays(lights.relitWith.back());
+        }
+    }
+
+    // When set, the palette's overlays follow each relight as the program's
+    // palette lights them, so that the keys that read them back see them.
+    bool overlaysFollowPen = false;
+    // The overlays lit for this pen line as the program lights them.
+    void LightOverlays(const QByteArray& pen);
+    // The pen and the raw-text box set to a line, with the overlays of it lit,
+    // as when the cursor has come to such a line.
+    void SetPen(const QByteArray& pen);
 
     FakeKeyCommands commands{*this};
     KeyDispatcher keys;
