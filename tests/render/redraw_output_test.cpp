@@ -174,5 +174,73 @@ TEST(RedrawOutput, AShorterScoreAfterALongerOneDrawsTheSamePicture) {
     EXPECT_EQ(Digest(rig, "shorter after longer"), "c370be0ef656dcbf823873169518642131927538");
 }
 
+// The measuring pass only measures: while it runs the picture holds nothing
+// and the labels stay where the previous render put them; the justified
+// pass then draws and places everything.
+TEST(RedrawOutput, TheMeasuringPassDrawsNothingAndLeavesTheLabelsAlone) {
+    RenderRig rig;
+    test::SetGeneratedScore(rig.doc, 300, 4);
+    PrepareScoreView(rig.rc);
+    const double noteLeft = rig.labels.L(100).Left();
+    const double numberLeft = rig.labels.MeasLabel(5).Left();
+    ASSERT_TRUE(rig.labels.L(100).Visible());
+
+    rig.chrome.FontSizeSetting = 4;
+    bool checked = false;
+    // Well into the measuring pass of this render.
+    const auto midMeasuring = [&](int, PumpPoint) { return rig.state.RenderPass == 1 && rig.state.ActiveLine >= 200; };
+    rig.pump.At(midMeasuring, [&] {
+        checked = true;
+        EXPECT_EQ(rig.state.RenderPass, 1);
+        EXPECT_TRUE(rig.pic.Items().empty());
+        EXPECT_EQ(rig.labels.L(100).Left(), noteLeft);
+        EXPECT_EQ(rig.labels.MeasLabel(5).Left(), numberLeft);
+    });
+    RenderScore(rig.rc);
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(rig.pic.Items().empty());
+    EXPECT_NE(rig.labels.L(100).Left(), noteLeft);
+    EXPECT_NE(rig.labels.MeasLabel(5).Left(), numberLeft);
+    // Drawing goes on after the render: the picture records again.
+    const std::size_t items = rig.pic.Items().size();
+    rig.pic.Line(0, 0, 10, 10);
+    EXPECT_EQ(rig.pic.Items().size(), items + 1);
+}
+
+// The picture is hidden while a render draws: its thousands of changes ask
+// for a repaint or two, not one each, and the last comes after the drawing.
+TEST(RedrawOutput, ARenderAsksForAFewRepaintsNotOneForEveryChange) {
+    RenderRig rig;
+    test::SetGeneratedScore(rig.doc, ScoreLineCapacity, 2048);
+    PrepareScoreView(rig.rc);
+    int pictureNotices = 0;
+    int labelNotices = 0;
+    std::size_t itemsAtLastNotice = 0;
+    rig.pic.SetChangeListener([&] {
+        ++pictureNotices;
+        itemsAtLastNotice = rig.pic.Items().size();
+    });
+    rig.labels.SetChangeListener([&] { ++labelNotices; });
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "edit view" : "plain view");
+        pictureNotices = 0;
+        labelNotices = 0;
+        rig.SetEditMode(edit);
+        RenderScore(rig.rc);
+        EXPECT_GE(pictureNotices, 1);
+        EXPECT_LE(pictureNotices, 3);
+        EXPECT_EQ(itemsAtLastNotice, rig.pic.Items().size());
+        EXPECT_GE(labelNotices, 1);
+        EXPECT_LE(labelNotices, 3);
+    }
+    // Outside a render every change is told at once.
+    pictureNotices = 0;
+    labelNotices = 0;
+    rig.pic.Line(0, 0, 10, 10);
+    rig.labels.L(7).SetVisible(true);
+    EXPECT_EQ(pictureNotices, 1);
+    EXPECT_EQ(labelNotices, 1);
+}
+
 }  // namespace
 }  // namespace nuvelo
