@@ -32,16 +32,8 @@ enum class GlyphLineKind { Text, Command, FinalCommand, Other };
 
 // Exact case except where noted: "Lv" is a text line, "LV" is not.
 GlyphLineKind KindOf(const QByteArray& line) {
-    if (line.size() >= 2 && line[0] == 'L') {
-        switch (line[1]) {
-        case '-':
-        case '_':
-        case '<':
-        case '>':
-        case '^':
-        case 'v': return GlyphLineKind::Text;
-        default: break;
-        }
+    if (IsTextLine(line)) {
+        return GlyphLineKind::Text;
     }
     if (line.startsWith("LC") && !ColumnsAreAnyCase(line, 3, "FIN")) {
         return GlyphLineKind::Command;

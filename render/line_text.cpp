@@ -30,6 +30,21 @@ bool StartsAnyCase(QByteArrayView line, QByteArrayView upperText) {
     return line.size() >= upperText.size() && ColumnsAreAnyCase(line, 1, upperText);
 }
 
+bool IsTextLine(QByteArrayView line) {
+    if (line.size() < 2 || line[0] != 'L') {
+        return false;
+    }
+    switch (line[1]) {
+    case '-':
+    case '^':
+    case '_':
+    case 'v':
+    case '<':
+    case '>': return true;
+    default: return false;
+    }
+}
+
 namespace {
 
 // A whole number as the lenient reading reads it, or nothing where the text

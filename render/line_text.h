@@ -18,6 +18,8 @@ bool ColumnsAreAnyCase(QByteArrayView line, int first, QByteArrayView upperText)
 // AsciiUpper(LineStart(line, size)) == upperText: the line's first bytes as
 // written, a shorter line never matching.
 bool StartsAnyCase(QByteArrayView line, QByteArrayView upperText);
+// A text line: "L-", "L^", "L_", "Lv", "L<" or "L>" at its start, exact case.
+bool IsTextLine(QByteArrayView line);
 // ReadLenientNumber(Columns(line, first, last)).
 double ColumnsNumber(QByteArrayView line, int first, int last);
 

@@ -509,16 +509,8 @@ LineKind ClassifyLine(QByteArrayView lineBuf) {
     if (StartsAnyCase(lineBuf, "LC")) {
         return LineKind::CommandLine;
     }
-    if (lineBuf.size() >= 2 && lineBuf[0] == 'L') {
-        switch (lineBuf[1]) {
-        case '-':
-        case '^':
-        case '_':
-        case 'v':
-        case '<':
-        case '>': return LineKind::TextLine;
-        default: break;
-        }
+    if (IsTextLine(lineBuf)) {
+        return LineKind::TextLine;
     }
     return LineKind::Element;
 }

@@ -40,6 +40,10 @@ const QByteArray kLines[] = {
     "0 -  ",
     "\xC7\xE1\xE3 \xED",
     "L-\xC7\xE1\xE3",
+    "Lv",
+    "LV  x",
+    "L>",
+    "L^Ms=3",
     "VOL{1                                      ",
     "A VERY LONG KEYWORD-LIKE LINE OF TEXT",
 };
@@ -61,6 +65,10 @@ TEST(LineText, KeywordsAndStartsCompareAsTheLineHelpersDo) {
     const QByteArray words[] = {"", "L", "END", "REP}", "REP{", "REPS}", "ALL8N", "LCFIN", "FIN", "TEMPO",
                                 "RHYTHM", "LC", "L  ", "A VERY LONG KEYWORD-LIKE LINE OF TEXT"};
     for (const QByteArray& line : kLines) {
+        const QByteArray two = LineStart(line, 2);
+        EXPECT_EQ(IsTextLine(line),
+                  two == "L-" || two == "L^" || two == "L_" || two == "Lv" || two == "L<" || two == "L>")
+            << line.constData();
         const LineKeyword keyword(line);
         for (const QByteArray& word : words) {
             SCOPED_TRACE(testing::Message() << "'" << line.constData() << "' / '" << word.constData() << "'");
