@@ -45,6 +45,13 @@ void FakeKeyCommands::PlayCmdClick() {
     }
 }
 
+void FakeKeyCommands::PauseCmdClick() {
+    ++pauseClicks;
+    if (onPause) {
+        onPause();
+    }
+}
+
 void FakeKeyCommands::SwitchEditMode() { rig_.edit.EditorMode = rig_.edit.EditorMode == 1 ? 0 : 1; }
 
 std::vector<QByteArray> DefaultNewScore() {
