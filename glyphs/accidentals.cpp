@@ -10,12 +10,18 @@
 namespace nuvelo {
 
 QByteArray AccidentalGlyph(char letter) {
+    // Made once: notes ask for their sign several times each.
+    static const QByteArray sharp("#");
+    static const QByteArray flat("b");
+    static const QByteArray natural("n");
+    static const QByteArray sori("<");
+    static const QByteArray koron("!");
     switch (letter) {
-    case 'D': return QByteArray("#");  // sharp
-    case 'B': return QByteArray("b");  // flat
-    case 'N': return QByteArray("n");  // natural
-    case 'S': return QByteArray("<");  // sori
-    case 'K': return QByteArray("!");  // koron
+    case 'D': return sharp;
+    case 'B': return flat;
+    case 'N': return natural;
+    case 'S': return sori;
+    case 'K': return koron;
     default: return {};
     }
 }
@@ -35,7 +41,7 @@ void DrawAccidentalGlyph(RenderContext& rc, int step, int octave, const QByteArr
     }
     if (!InEditView(rc)) {
         PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, glyph);
-    } else if (line > RhythmLineIndex && LineStart(rc.Doc.ScoreLines[line], 3) == "ALL") {
+    } else if (line > RhythmLineIndex && rc.Doc.ScoreLines[line].startsWith("ALL")) {
         // A key change in edit view: its label is the hit target, its copy on
         // the picture what stays.
         PutScoreGlyph(rc, line, s.DrawX, s.GlyphY, glyph);

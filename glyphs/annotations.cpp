@@ -212,7 +212,8 @@ AnnotatedNote PlaceAnnotation(DrawingState& s, int step, int octave) {
     note.position = StaffPosition(step, octave);
     note.height = StaffHeight(note.position);
     note.entryX = s.DrawX;
-    s.DxfLayer = "finger";
+    static const QByteArray fingerLayer("finger");
+    s.DxfLayer = fingerLayer;
 
     const double h = note.height;
     const double markLine = s.StaffY - 10.55;
@@ -236,7 +237,10 @@ void DrawNoteAnnotation(RenderContext& rc, int step, int octave, double /*dxfY*/
     const AnnotatedNote note = PlaceAnnotation(s, step, octave);
     const QByteArray code = s.AnnotationCode;
 
-    if (const std::optional<MarkRule> rule = GlyphMark(code)) {
+    // No mark's code begins with a blank, and most notes have none.
+    if (code.isEmpty() || code[0] == ' ') {
+        DrawSecondNoteOrNothing(rc, note, glyph);
+    } else if (const std::optional<MarkRule> rule = GlyphMark(code)) {
         DrawGlyphMark(rc, *rule, glyph);
     } else if (code == "D ") {
         DrawDorrab(rc);

@@ -7,6 +7,7 @@
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
 #include "render/drawing_state.h"
+#include "render/line_text.h"
 #include "render/render_context.h"
 #include "render/score_picture.h"
 
@@ -120,7 +121,7 @@ void DrawSecondNoteOrNothing(RenderContext& rc, const AnnotatedNote& note, QByte
         s.DrawX -= 0.8;
     }
     // A slur start, and "LN", leave the chord symbol's height a little lower.
-    if (AsciiUpper(code.mid(1, 1)) == "B" || code == "LN") {
+    if (UpperAscii(second) == 'B' || code == "LN") {
         s.GlyphY += 2.1;
     }
 }

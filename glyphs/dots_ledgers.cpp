@@ -15,7 +15,7 @@ void DrawDot(RenderContext& rc, int step, int octave, const QByteArray& /*text*/
         // The augmentation dot sits in a space: higher for a head on a line.
         const bool onLine = a % 2 == 0;
         s.GlyphY = s.StaffY - h - (onLine ? 5.25 : 4.95);
-        PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, QByteArray("\xD8"));  // augmentation dot
+        PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, SingleGlyph('\xD8'));  // augmentation dot
         return;
     }
     if (s.StemDir == "DOWN") {
@@ -25,7 +25,7 @@ void DrawDot(RenderContext& rc, int step, int octave, const QByteArray& /*text*/
         s.GlyphY = s.StaffY - h - 4.4;
         s.DrawX -= 0.45;
     }
-    PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, QByteArray("."));  // staccato dot
+    PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, SingleGlyph('.'));  // staccato dot
 }
 
 void DrawLedgerLines(RenderContext& rc, double h) {

@@ -187,7 +187,7 @@ void DrawFlaggedNote(RenderContext& rc, const FlagFamily& family, int step, int 
     if (s.StemDir == DownText && letter >= 'a' && letter <= 'z') {
         letter = static_cast<char>(letter - 'a' + 'A');
     }
-    QByteArray glyph(1, letter);
+    QByteArray glyph = SingleGlyph(letter);
     if (editView) {
         if (dotted) {
             glyph += '.';

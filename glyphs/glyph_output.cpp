@@ -1,10 +1,13 @@
 #include "glyphs/glyph_output.h"
 
+#include <array>
+
 #include "score/score_document.h"
 #include "score/edit_state.h"
 #include "platform/cp1256.h"
 #include "render/drawing_state.h"
 #include "render/label_layer.h"
+#include "render/line_text.h"
 #include "render/render_context.h"
 #include "render/score_picture.h"
 
@@ -12,20 +15,30 @@ namespace nuvelo {
 
 int StaffPosition(int step, int octave) { return 7 * octave + step - 24; }
 
+const QByteArray& SingleGlyph(char code) {
+    static const std::array<QByteArray, 256> glyphs = [] {
+        std::array<QByteArray, 256> all;
+        for (int c = 0; c < 256; ++c) {
+            all[static_cast<std::size_t>(c)] = QByteArray(1, static_cast<char>(c));
+        }
+        return all;
+    }();
+    return glyphs[static_cast<unsigned char>(code)];
+}
+
 namespace {
 
 enum class GlyphLineKind { Text, Command, FinalCommand, Other };
 
 // Exact case except where noted: "Lv" is a text line, "LV" is not.
 GlyphLineKind KindOf(const QByteArray& line) {
-    const QByteArray start = LineStart(line, 2);
-    if (start == "L-" || start == "L_" || start == "L<" || start == "L>" || start == "L^" || start == "Lv") {
+    if (IsTextLine(line)) {
         return GlyphLineKind::Text;
     }
-    if (start == "LC" && AsciiUpper(Columns(line, 3, 5)) != "FIN") {
+    if (line.startsWith("LC") && !ColumnsAreAnyCase(line, 3, "FIN")) {
         return GlyphLineKind::Command;
     }
-    if (AsciiUpper(LineStart(line, 5)) == "LCFIN") {
+    if (StartsAnyCase(line, "LCFIN")) {
         return GlyphLineKind::FinalCommand;
     }
     return GlyphLineKind::Other;
@@ -55,6 +68,10 @@ bool PutGlyph(RenderContext& rc, int line, double x, double y, const QByteArray&
         return false;
     }
     const QByteArray& text = rc.Doc.ScoreLines[line];
+    if (rc.State.MeasuringOnly) {
+        const GlyphLineKind kind = KindOf(text);
+        return kind == GlyphLineKind::Text || kind == GlyphLineKind::Command;
+    }
     ScoreLabel& label = rc.Labels.L(line);
     const bool editView = InEditView(rc);
     const double textSize = 0.5 * rc.State.TextSizeFactor * rc.Pic.FontSize();
@@ -75,7 +92,8 @@ bool PutGlyph(RenderContext& rc, int line, double x, double y, const QByteArray&
         label.SetCaption(editView ? QStringLiteral("C") : QString());
         break;
     case GlyphLineKind::Other:
-        label.SetFontName(QString::fromLatin1(MusicFontName));
+        static const QString musicFont = QString::fromLatin1(MusicFontName);
+        label.SetFontName(musicFont);
         label.SetCaptionCodes(glyph);
         label.SetFontSize(rc.Pic.FontSize());
         break;

@@ -46,6 +46,10 @@ inline constexpr double AccidentalCellOffset = 5.5;
 void PutScoreGlyph(RenderContext& rc, int line, double x, double y, QByteArray& glyph);
 void PutScoreGlyph(RenderContext& rc, int line, double x, double y, const QByteArray& glyph);
 
+// One glyph code as a text, made once per code: the glyph procedures ask for
+// one or more for every note of every render.
+const QByteArray& SingleGlyph(char code);
+
 // Exchanges two values, whatever they hold (with QVariant, a number and a text).
 template <typename T>
 void SwapVariants(T& a, T& b) {

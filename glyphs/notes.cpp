@@ -42,7 +42,7 @@ constexpr NoteKind UntimedNote{ZelF31_59_graceNoteAcciaccaturaStemUp, ZelF31_58_
 // Extra room before the advance for a sign that stands in front of the head.
 constexpr double AccidentalWidening = 2.5;
 
-QByteArray Glyph(std::uint8_t code) { return QByteArray(1, static_cast<char>(code)); }
+const QByteArray& Glyph(std::uint8_t code) { return SingleGlyph(static_cast<char>(code)); }
 
 // The empty rest's placeholder ")(": an empty head between turned brackets.
 QByteArray PlaceholderGlyph() {
@@ -73,7 +73,9 @@ void DrawNote(RenderContext& rc, int step, int octave, const QByteArray& text, c
     }
     const bool down = StemDown(position);
     if (kind.SetsStemDir) {
-        s.StemDir = down ? "DOWN" : "UP";
+        static const QByteArray downText("DOWN");
+        static const QByteArray upText("UP");
+        s.StemDir = down ? downText : upText;
     }
     const QByteArray glyph = placeholder ? PlaceholderGlyph() : Glyph(down ? kind.StemDownGlyph : kind.StemUpGlyph);
     QByteArray caption = glyph;

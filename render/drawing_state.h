@@ -92,6 +92,10 @@ struct DrawingState {
     double SystemSpacingFactor = 1.0;
     // 1 or 2: the measuring and the justified pass of view mode (edit mode has 1 only).
     qint16 RenderPass = 0;
+    // True during the measuring pass of plain view: it finds every width and
+    // break the justified pass uses, but draws nothing and places no label,
+    // since the justified pass draws and places all of them again.
+    bool MeasuringOnly = false;
 
     // ---- The line being drawn ----
     // Index into ScoreLines; 0 while a staff start puts its glyphs, so they go

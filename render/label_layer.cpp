@@ -9,35 +9,58 @@ void ScoreLabel::Changed() {
 }
 
 void ScoreLabel::Fit() {
+    fitted_ = false;
     if (!autoSize_ || owner_ == nullptr) {
         return;
     }
     const QSizeF size = owner_->Metrics().TextExtent(caption_, font_);
     width_ = size.width();
     height_ = size.height();
+    fitted_ = true;
 }
 
 void ScoreLabel::SetCaption(const QString& caption) {
-    caption_ = caption;
-    Fit();
+    if (!fitted_ || caption != caption_) {
+        caption_ = caption;
+        Fit();
+    }
     Changed();
 }
 
+void ScoreLabel::SetCaptionCodes(const QByteArray& codes) {
+    // Compared code by code: a render sets most labels to the caption they hold.
+    bool same = fitted_ && caption_.size() == codes.size();
+    for (qsizetype i = 0; same && i < codes.size(); ++i) {
+        same = caption_[i].unicode() == static_cast<unsigned char>(codes[i]);
+    }
+    if (same) {
+        Changed();
+        return;
+    }
+    SetCaption(MusicFontText(codes));
+}
+
 void ScoreLabel::SetFontName(const QString& name) {
-    font_.name = name;
-    Fit();
+    if (!fitted_ || name != font_.name) {
+        font_.name = name;
+        Fit();
+    }
     Changed();
 }
 
 void ScoreLabel::SetFontSize(double points) {
-    font_.size = points;
-    Fit();
+    if (!fitted_ || points != font_.size) {
+        font_.size = points;
+        Fit();
+    }
     Changed();
 }
 
 void ScoreLabel::SetFontBold(bool bold) {
-    font_.bold = bold;
-    Fit();
+    if (!fitted_ || bold != font_.bold) {
+        font_.bold = bold;
+        Fit();
+    }
     Changed();
 }
 
@@ -59,11 +82,13 @@ void ScoreLabel::Move(double left, double top) {
 
 void ScoreLabel::SetWidth(double twips) {
     width_ = twips;
+    fitted_ = false;
     Changed();
 }
 
 void ScoreLabel::SetHeight(double twips) {
     height_ = twips;
+    fitted_ = false;
     Changed();
 }
 
@@ -118,8 +143,18 @@ void LabelLayer::Adopt(ScoreLabel& label) {
 }
 
 void LabelLayer::Changed() {
-    if (listener_) {
+    if (holdNotices_) {
+        changedWhileHeld_ = true;
+    } else if (listener_) {
         listener_();
+    }
+}
+
+void LabelLayer::HoldChangeNotices(bool hold) {
+    holdNotices_ = hold;
+    if (!hold && changedWhileHeld_) {
+        changedWhileHeld_ = false;
+        Changed();
     }
 }
 

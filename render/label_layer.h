@@ -26,7 +26,7 @@ public:
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     // A caption of music-font glyph codes (see MusicFontText).
-    void SetCaptionCodes(const QByteArray& codes) { SetCaption(MusicFontText(codes)); }
+    void SetCaptionCodes(const QByteArray& codes);
     QByteArray CaptionCodes() const { return MusicFontCodes(caption_); }
 
     const PictureFont& Font() const { return font_; }
@@ -84,6 +84,9 @@ private:
     QColor backColor_ = Qt::white;
     bool transparent_ = true;
     bool autoSize_ = true;
+    // True while the size is the one fitted to the present caption and font:
+    // setting either to what it already is then measures nothing again.
+    bool fitted_ = false;
 };
 
 enum class LabelKind { Element, Measure };
@@ -152,6 +155,9 @@ public:
 
     const TextMetrics& Metrics() const { return *metrics_; }
     void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // While held, the change listener hears nothing; on release it hears once
+    // of whatever changed meanwhile (a render holds it while the picture is hidden).
+    void HoldChangeNotices(bool hold);
 
 private:
     friend class ScoreLabel;
@@ -166,6 +172,8 @@ private:
     OverlayLine followLine_;
     ScoreLabel scratch_;
     std::function<void()> listener_;
+    bool holdNotices_ = false;
+    bool changedWhileHeld_ = false;
 };
 
 }  // namespace nuvelo

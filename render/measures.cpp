@@ -10,6 +10,7 @@
 #include "playback/playback_state.h"
 #include "render/drawing_state.h"
 #include "render/label_layer.h"
+#include "render/line_text.h"
 #include "render/render_context.h"
 #include "render/render_score.h"
 #include "render/score_picture.h"
@@ -33,18 +34,14 @@ constexpr double BarGlyphCellOffset = 5.5;
 constexpr double MeasureNumberOffset = 6.5;
 
 // A line by index; past the table an empty line, whose columns read blank.
-QByteArray LineAt(const ScoreDocument& doc, int index) {
-    return ScoreLineArray::IsValidIndex(index) ? doc.ScoreLines[index] : QByteArray();
+QByteArrayView LineAt(const ScoreDocument& doc, int index) {
+    return ScoreLineArray::IsValidIndex(index) ? QByteArrayView(doc.ScoreLines[index]) : QByteArrayView();
 }
 
 // The line's first bytes as written, blanks past its end: a bare "L" begins "L  ".
-bool Begins(QByteArrayView line, QByteArrayView start) {
-    return Columns(line, 1, static_cast<int>(start.size())) == start;
-}
+bool Begins(QByteArrayView line, QByteArrayView start) { return ColumnsAre(line, 1, start); }
 
-bool BeginsAnyCase(QByteArrayView line, QByteArrayView start) {
-    return AsciiUpper(Columns(line, 1, static_cast<int>(start.size()))) == start;
-}
+bool BeginsAnyCase(QByteArrayView line, QByteArrayView start) { return ColumnsAreAnyCase(line, 1, start); }
 
 // The score ends with a final-bar line ("FIN", or the command "LCFIN").
 bool IsFinalLine(QByteArrayView line) { return BeginsAnyCase(line, "FIN") || BeginsAnyCase(line, "LCFIN"); }
@@ -54,7 +51,7 @@ bool IsKeyChange(QByteArrayView line) {
     if (!Begins(line, "ALL")) {
         return false;
     }
-    const double step = ReadLenientNumber(Columns(line, 4, 4));
+    const double step = ColumnsNumber(line, 4, 4);
     return step >= 1 && step <= 7;
 }
 
@@ -171,6 +168,11 @@ void DrawRepeatEnd(RenderContext& rc, int repeatLine) {
 // MeasLabel(n), set up with its number; shown unless the bar closes the last line.
 ScoreLabel& PrepareMeasureLabel(RenderContext& rc, int n) {
     const DrawingState& s = rc.State;
+    if (s.MeasuringOnly) {
+        // Placed by the justified pass; what the measuring pass would write
+        // goes to the scratch label.
+        return rc.Labels.L(-1);
+    }
     ScoreLabel& label = rc.Labels.CreateMeasLabel(n);
     label.SetFontSize(s.ScreenFontSize / 1.8 * s.MeasNoSizeFactor);
     label.SetCaption(QString::number(n));
@@ -252,7 +254,7 @@ float BreakAfterNumberedBar(RenderContext& rc, ScoreLabel& label, int number) {
 
 // Steps of a numbered bar: the number advances, its label is placed, and the
 // system may end here. Returns where the next element goes.
-float NumberMeasureAndBreak(RenderContext& rc, int& number, const QByteArray& lineA, bool repeatEndBeforeBreak,
+float NumberMeasureAndBreak(RenderContext& rc, int& number, QByteArrayView lineA, bool repeatEndBeforeBreak,
                             float resume) {
     DrawingState& s = rc.State;
     const int count = rc.Doc.ScoreLineCount;
@@ -312,11 +314,11 @@ float NumberMeasureAndBreak(RenderContext& rc, int& number, const QByteArray& li
 // closes that measure with its own numbered bar.
 bool IsBeforeMeasureRepeat(const RenderContext& rc) {
     const int i = rc.State.ActiveLine;
-    const QByteArray next = LineAt(rc.Doc, i + 1);
-    const QByteArray next1 = UpperTrimmed(next);
-    const QByteArray next2 = UpperTrimmed(LineAt(rc.Doc, i + 2));
+    const QByteArrayView next = LineAt(rc.Doc, i + 1);
+    const LineKeyword next1(next);
+    const LineKeyword next2(LineAt(rc.Doc, i + 2));
     return next1 == "REPB1" || next1 == "REPB2" || next2 == "REPB1" ||
-           (next2 == "REPB2" && ReadLenientNumber(Columns(next, 3, 5)) < rc.State.MeasureLength);
+           (next2 == "REPB2" && ColumnsNumber(next, 3, 5) < rc.State.MeasureLength);
 }
 
 void BarLineStep(RenderContext& rc) {
@@ -397,7 +399,7 @@ void AddMeasureTime(RenderContext& rc) {
 void MeasureStep(RenderContext& rc) {
     DrawingState& s = rc.State;
     const double k = s.NoteSpacing;
-    const QByteArray trimmed = UpperTrimmed(s.LineBuf);
+    const LineKeyword trimmed(s.LineBuf);
     const bool repeatLine = trimmed == "REP}" || trimmed == "REP{";
     // Lines that count no time still tell the key handler the fill at the cursor.
     if (s.ActiveLine == rc.Edit.CursorIndex && (repeatLine || ClassifyLine(s.LineBuf) != LineKind::Element)) {
@@ -432,8 +434,8 @@ void EndMeasure(RenderContext& rc, int& number, std::uint32_t colour) {
     const ScoreDocument& doc = rc.Doc;
     const int count = doc.ScoreLineCount;
     const int lineAfter = s.ActiveLine + 1;
-    const QByteArray lineA = LineAt(doc, lineAfter);
-    const QByteArray lineB = LineAt(doc, s.ActiveLine + 2);
+    const QByteArrayView lineA = LineAt(doc, lineAfter);
+    const QByteArrayView lineB = LineAt(doc, s.ActiveLine + 2);
     // Where the next element goes, kept in single precision as the layout
     // always has; the moves below only place this bar's signs.
     float resume = static_cast<float>(s.DrawX);

@@ -8,6 +8,7 @@
 #include "glyphs/notes.h"
 #include "glyphs/rests.h"
 #include "render/drawing_state.h"
+#include "render/line_text.h"
 #include "render/render_context.h"
 #include "render/render_score.h"
 
@@ -47,6 +48,19 @@ constexpr int UntimedDuration = -1;
 // Position 3 of NoteText: the element procedures draw the element dotted.
 constexpr qsizetype DotFlagIndex = 2;
 
+// Columns first..last of the line followed by `blanks` blanks, written into
+// `out` so that its storage serves line after line.
+void SetColumns(QByteArray& out, QByteArrayView line, int first, int last, int blanks) {
+    out.resize(last - first + 1 + blanks);
+    char* text = out.data();
+    for (int column = first; column <= last; ++column) {
+        *text++ = Column(line, column);
+    }
+    for (int i = 0; i < blanks; ++i) {
+        *text++ = ' ';
+    }
+}
+
 }  // namespace
 
 ElementCall ChooseElementCall(int step, int duration, bool editView) {
@@ -79,15 +93,17 @@ ElementCall ChooseElementCall(int step, int duration, bool editView) {
 void DrawElementLine(RenderContext& rc) {
     DrawingState& s = rc.State;
     const QByteArray& line = s.LineBuf;
-    s.NoteStep = ToInt16Field(ReadLenientNumber(Columns(line, 1, 1)));
-    s.NoteOctave = ToInt16Field(ReadLenientNumber(Columns(line, 2, 2)));
-    s.NoteDur = ToInt16Field(ReadLenientNumber(Columns(line, 3, 5)));
-    s.NoteText = Columns(line, 6, 7) + "  ";
-    s.AnnotationCode = Columns(line, 8, 9);
-    s.NoteMark = s.AnnotationCode;
+    s.NoteStep = ToInt16Field(ColumnsNumber(line, 1, 1));
+    s.NoteOctave = ToInt16Field(ColumnsNumber(line, 2, 2));
+    s.NoteDur = ToInt16Field(ColumnsNumber(line, 3, 5));
+    // Columns 6 and 7, then two blanks.
+    SetColumns(s.NoteText, line, 6, 7, 2);
+    SetColumns(s.AnnotationCode, line, 8, 9, 0);
+    SetColumns(s.NoteMark, line, 8, 9, 0);
     // An annotation of the previous note may have left "finger", which would
     // turn this element's augmentation dot into a staccato dot.
-    s.DxfLayer = "2";
+    static const QByteArray NoteLayer("2");
+    s.DxfLayer = NoteLayer;
 
     const ElementCall call = ChooseElementCall(s.NoteStep, s.NoteDur, InEditView(rc));
     if (call.Dotted) {
@@ -98,7 +114,8 @@ void DrawElementLine(RenderContext& rc) {
     // The procedures get a copy: NoteText is shared state they may change.
     const QByteArray text = s.NoteText;
     // Undotted quarter, half and whole rests are given a single blank.
-    const QByteArray restText = call.Dotted ? text : QByteArray(" ");
+    static const QByteArray Blank(" ");
+    const QByteArray restText = call.Dotted ? text : Blank;
     switch (call.Procedure) {
     case P::None: break;
     case P::ThirtySecondNote: DrawThirtySecondNote(rc, step, octave, text); break;

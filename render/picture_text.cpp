@@ -4,15 +4,28 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <array>
+
 #include "platform/twips.h"
 
 namespace nuvelo {
 
 QString MusicFontText(const QByteArray& codes) {
-    QString text;
-    text.reserve(codes.size());
+    // Most glyph texts are one code: those are made once and shared.
+    static const std::array<QString, 256> single = [] {
+        std::array<QString, 256> all;
+        for (int c = 0; c < 256; ++c) {
+            all[static_cast<std::size_t>(c)] = QString(QChar(static_cast<char16_t>(c)));
+        }
+        return all;
+    }();
+    if (codes.size() == 1) {
+        return single[static_cast<unsigned char>(codes[0])];
+    }
+    QString text(codes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (char c : codes) {
-        text.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(c))));
+        *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));
     }
     return text;
 }
@@ -30,6 +43,8 @@ QSizeF FixedTextMetrics::TextExtent(const QString& text, const PictureFont& font
     const double em = font.size * kTwipsPerPoint;
     return {0.55 * em * static_cast<double>(text.size()), 1.2 * em};
 }
+
+double FixedTextMetrics::LineHeight(const PictureFont& font) const { return 1.2 * (font.size * kTwipsPerPoint); }
 
 FontTextMetrics::FontTextMetrics(double logicalDpi)
     : dpi_(logicalDpi), device_(std::make_unique<QImage>(1, 1, QImage::Format_ARGB32_Premultiplied)) {
@@ -72,6 +87,14 @@ QSizeF FontTextMetrics::TextExtent(const QString& text, const PictureFont& font)
                         PixelsToTwips(entry.metrics->height(), dpi_)};
     entry.extents.insert(text, extent);
     return extent;
+}
+
+double FontTextMetrics::LineHeight(const PictureFont& font) const {
+    FontEntry& entry = EntryFor(font);
+    if (entry.lineHeight < 0) {
+        entry.lineHeight = PixelsToTwips(entry.metrics->height(), dpi_);
+    }
+    return entry.lineHeight;
 }
 
 }  // namespace nuvelo

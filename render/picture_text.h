@@ -36,6 +36,9 @@ public:
     virtual ~TextMetrics() = default;
     // Advance width and line height of the text in the font, in twips.
     virtual QSizeF TextExtent(const QString& text, const PictureFont& font) const = 0;
+    // The height TextExtent gives in the font, whatever the text; printing
+    // moves down by it after every text.
+    virtual double LineHeight(const PictureFont& font) const { return TextExtent(QString(), font).height(); }
 };
 
 // Metrics that need no font files, for tests and tools: each character is
@@ -43,6 +46,7 @@ public:
 class FixedTextMetrics final : public TextMetrics {
 public:
     QSizeF TextExtent(const QString& text, const PictureFont& font) const override;
+    double LineHeight(const PictureFont& font) const override;
 };
 
 // The real font metrics, measured at the given logical DPI and returned in
@@ -52,6 +56,7 @@ public:
     explicit FontTextMetrics(double logicalDpi = 96.0);
     ~FontTextMetrics() override;
     QSizeF TextExtent(const QString& text, const PictureFont& font) const override;
+    double LineHeight(const PictureFont& font) const override;
 
 private:
     using FontKey = std::tuple<QString, double, bool, bool>;
@@ -60,6 +65,8 @@ private:
         // A render sizes thousands of labels with a handful of captions per
         // font; shaping each again would take most of the render's time.
         QHash<QString, QSizeF> extents;
+        // In twips; below 0 until first asked for.
+        double lineHeight = -1.0;
     };
     FontEntry& EntryFor(const PictureFont& font) const;
 

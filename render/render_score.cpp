@@ -17,6 +17,7 @@
 #include "render/drawing_state.h"
 #include "render/key_changes.h"
 #include "render/label_layer.h"
+#include "render/line_text.h"
 #include "render/measures.h"
 #include "render/note_dispatch.h"
 #include "render/pass_end.h"
@@ -42,8 +43,8 @@ constexpr int SetupController = 33;
 constexpr char UnusedLineText[] = "           ";
 
 // A line by index; past the end of the table, an empty line.
-QByteArray LineAt(const ScoreDocument& doc, int index) {
-    return ScoreLineArray::IsValidIndex(index) ? doc.ScoreLines[index] : QByteArray();
+QByteArrayView LineViewAt(const ScoreDocument& doc, int index) {
+    return ScoreLineArray::IsValidIndex(index) ? QByteArrayView(doc.ScoreLines[index]) : QByteArrayView();
 }
 
 // A number as a line's text holds it: no leading blank, no needless decimals.
@@ -241,8 +242,10 @@ void DrawHeaderLines(RenderContext& rc) {
     s.TextSizeFactor = 1;
     s.MeasNoSizeFactor = 1;
     DrawHeaderRhythm(rc);
-    PlaceFirstMeasureLabel(rc);
-    HideLaterMeasureLabels(rc);
+    if (!s.MeasuringOnly) {
+        PlaceFirstMeasureLabel(rc);
+        HideLaterMeasureLabels(rc);
+    }
     s.ElapsedSeconds = 0;
     s.MeasureFill = 0;
     s.MeasureNo = 0;
@@ -266,10 +269,10 @@ void DrawRhythmChange(RenderContext& rc) {
 
 // Steps of every line but END, "REP{" and "REP}": tempo and rhythm changes,
 // the spacing of the system, the line-kind chain, then the keyword lines.
-void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
+void DrawLineKinds(RenderContext& rc, const LineKeyword& trimmed) {
     DrawingState& s = rc.State;
     const QByteArray& line = s.LineBuf;
-    if (AsciiUpper(LineStart(line, 5)) == "TEMPO") {
+    if (StartsAnyCase(line, "TEMPO")) {
         // A tempo change takes no room.
         s.DxfX1 = s.DrawX;
         DrawAccidental(rc, s.ActiveLine, 3, line);
@@ -311,7 +314,7 @@ void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
         DrawOctaveShiftStart(rc, false);
     } else if (trimmed == "ALL8U") {
         DrawOctaveShiftStart(rc, true);
-    } else if (LineStart(line, 3) == "ALL") {
+    } else if (line.startsWith("ALL")) {
         DrawKeyChange(rc);
     } else if (trimmed == "FSIGN") {
         // The clef comes from the key-signature line; nothing to draw.
@@ -325,15 +328,15 @@ void DrawLineKinds(RenderContext& rc, const QByteArray& trimmed) {
 // One element line; false for an END line, which ends the pass.
 bool DrawScoreLine(RenderContext& rc, int index) {
     DrawingState& s = rc.State;
-    s.LineBuf = LineBuf(rc.Doc.ScoreLines[index]);
-    const QByteArray trimmed = UpperTrimmed(s.LineBuf);
+    FillLineBuf(s.LineBuf, rc.Doc.ScoreLines[index]);
+    const LineKeyword trimmed(s.LineBuf);
     if (trimmed == "END") {
         return false;
     }
     if (trimmed != "REP}" && trimmed != "REP{") {
         DrawLineKinds(rc, trimmed);
     }
-    if (UpperTrimmed(LineAt(rc.Doc, index + 1)) == "ALL8N") {
+    if (LineKeyword(LineViewAt(rc.Doc, index + 1)) == "ALL8N") {
         DrawOctaveShiftEnd(rc);
     }
     MeasureStep(rc);
@@ -383,16 +386,57 @@ void EndPass(RenderContext& rc) {
     rc.Midi.AllNotesOff();
 }
 
+// The measuring pass of plain view draws nothing: the picture records no
+// item and the labels stay as they are until the justified pass places them.
+class MeasuringOnly {
+public:
+    MeasuringOnly(RenderContext& rc, bool on) : rc_(rc) {
+        rc_.State.MeasuringOnly = on;
+        rc_.Pic.SetRecording(!on);
+    }
+    ~MeasuringOnly() {
+        rc_.State.MeasuringOnly = false;
+        rc_.Pic.SetRecording(true);
+    }
+    MeasuringOnly(const MeasuringOnly&) = delete;
+    MeasuringOnly& operator=(const MeasuringOnly&) = delete;
+
+private:
+    RenderContext& rc_;
+};
+
+// The picture is hidden while a render draws: one repaint afterwards is enough.
+class ChangeNoticesHeld {
+public:
+    explicit ChangeNoticesHeld(RenderContext& rc) : rc_(rc) {
+        rc_.Pic.HoldChangeNotices(true);
+        rc_.Labels.HoldChangeNotices(true);
+    }
+    ~ChangeNoticesHeld() {
+        rc_.Pic.HoldChangeNotices(false);
+        rc_.Labels.HoldChangeNotices(false);
+    }
+    ChangeNoticesHeld(const ChangeNoticesHeld&) = delete;
+    ChangeNoticesHeld& operator=(const ChangeNoticesHeld&) = delete;
+
+private:
+    RenderContext& rc_;
+};
+
 void DrawAllPasses(RenderContext& rc) {
     SetUpRender(rc);
     EventSlicer events(rc.EventSliceMs);
     const qint16 passes = IsEditMode(rc) ? 1 : 2;
-    for (qint16 pass = 1; pass <= passes; ++pass) {
-        rc.State.RenderPass = pass;
-        StartPass(rc);
-        DrawHeaderLines(rc);
-        DrawElementLines(rc, events);
-        EndPass(rc);
+    {
+        ChangeNoticesHeld quiet(rc);
+        for (qint16 pass = 1; pass <= passes; ++pass) {
+            rc.State.RenderPass = pass;
+            MeasuringOnly measuring(rc, pass < passes);
+            StartPass(rc);
+            DrawHeaderLines(rc);
+            DrawElementLines(rc, events);
+            EndPass(rc);
+        }
     }
     FinishScoreView(rc);
 }
@@ -454,21 +498,18 @@ RhythmLine ParseRhythmLine(QByteArrayView lineBuf) {
 }
 
 bool IsRhythmLine(QByteArrayView lineBuf) {
-    const QByteArray five = AsciiUpper(LineStart(lineBuf, 5));
-    const QByteArray six = AsciiUpper(LineStart(lineBuf, 6));
-    return five == "RHYTM" || five == "RHITM" || six == "RHYTHM" || six == "RHITHM";
+    return StartsAnyCase(lineBuf, "RHYTM") || StartsAnyCase(lineBuf, "RHITM") || StartsAnyCase(lineBuf, "RHYTHM") ||
+           StartsAnyCase(lineBuf, "RHITHM");
 }
 
 LineKind ClassifyLine(QByteArrayView lineBuf) {
-    const QByteArray start = LineStart(lineBuf, 3);
-    if (start == "L  ") {
+    if (lineBuf.startsWith("L  ")) {
         return LineKind::ForcedBreak;
     }
-    const QByteArray two = start.left(2);
-    if (AsciiUpper(two) == "LC") {
+    if (StartsAnyCase(lineBuf, "LC")) {
         return LineKind::CommandLine;
     }
-    if (two == "L-" || two == "L^" || two == "L_" || two == "Lv" || two == "L<" || two == "L>") {
+    if (IsTextLine(lineBuf)) {
         return LineKind::TextLine;
     }
     return LineKind::Element;

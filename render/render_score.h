@@ -9,9 +9,10 @@ struct RenderContext;
 // Draws the whole score again: lays the element lines out into staff systems
 // on the picture, places one label per score line as its hit target, numbers
 // the measures and records where every line was drawn (LineX, LineY).
-// View mode runs a measuring pass at natural width and then a justified pass;
-// edit mode runs one pass at natural width. View mode lets pending events run
-// once per score line; a redraw asked for meanwhile runs after this one.
+// View mode runs a measuring pass at natural width, which draws nothing and
+// places no label, and then a justified pass that draws; edit mode runs one
+// pass at natural width. View mode lets pending events run between score
+// lines every few milliseconds; a redraw asked for meanwhile runs after this one.
 //
 // The passes, per line, call the line-kind steps by name:
 //   staff starts            render/staff_start.cpp   DrawStaffStart

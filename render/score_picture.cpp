@@ -7,14 +7,36 @@ namespace nuvelo {
 
 void ScorePicture::SetBackColor(const QColor& color) {
     backColor_ = color;
-    if (listener_) {
+    NoteChange();
+}
+
+void ScorePicture::NoteChange() {
+    if (holdNotices_) {
+        changedWhileHeld_ = true;
+    } else if (listener_) {
         listener_();
     }
 }
 
-void ScorePicture::Print(const QByteArray& glyphCodes) { PrintText(MusicFontText(glyphCodes), glyphCodes, true); }
+void ScorePicture::HoldChangeNotices(bool hold) {
+    holdNotices_ = hold;
+    if (!hold && changedWhileHeld_) {
+        changedWhileHeld_ = false;
+        NoteChange();
+    }
+}
 
-void ScorePicture::Print(const QString& text) { PrintText(text, {}, false); }
+void ScorePicture::Print(const QByteArray& glyphCodes) {
+    if (recording_) {
+        PrintText(MusicFontText(glyphCodes), glyphCodes, true);
+    }
+}
+
+void ScorePicture::Print(const QString& text) {
+    if (recording_) {
+        PrintText(text, {}, false);
+    }
+}
 
 void ScorePicture::PrintText(const QString& text, const QByteArray& bytes, bool asBytes) {
     PictureText item;
@@ -26,7 +48,7 @@ void ScorePicture::PrintText(const QString& text, const QByteArray& bytes, bool 
     item.font = font_;
     item.color = foreColor_;
     currentX_ = 0.0;
-    currentY_ += metrics_->TextExtent(text, font_).height();
+    currentY_ += metrics_->LineHeight(font_);
     Append(std::move(item));
 }
 
@@ -54,16 +76,15 @@ void ScorePicture::Clear() {
     ++clears_;
     currentX_ = 0.0;
     currentY_ = 0.0;
-    if (listener_) {
-        listener_();
-    }
+    NoteChange();
 }
 
 void ScorePicture::Append(PictureItem item) {
-    items_.push_back(std::move(item));
-    if (listener_) {
-        listener_();
+    if (!recording_) {
+        return;
     }
+    items_.push_back(std::move(item));
+    NoteChange();
 }
 
 namespace {

@@ -101,6 +101,18 @@ public:
     // Empties the picture and puts the current position back at (0, 0).
     void Clear();
 
+    // Off: drawing keeps the pen, colour and font but adds nothing to the
+    // picture, and printing leaves the current position as it was. The
+    // measuring pass of plain view lays out this way; the pass that draws
+    // begins with a clear.
+    void SetRecording(bool on) { recording_ = on; }
+    bool Recording() const { return recording_; }
+
+    // While held, the change listener hears nothing; on release it hears once
+    // of whatever changed meanwhile. A render holds it: the picture is hidden
+    // while it draws, and one repaint afterwards shows the result.
+    void HoldChangeNotices(bool hold);
+
     const std::vector<PictureItem>& Items() const { return items_; }
     int ClearCount() const { return clears_; }
     // The rectangle, in twips, that the items cover (texts by the metrics).
@@ -118,6 +130,7 @@ public:
 
 private:
     void Append(PictureItem item);
+    void NoteChange();
     void PrintText(const QString& text, const QByteArray& bytes, bool asBytes);
 
     const TextMetrics* metrics_;  // not owned
@@ -131,6 +144,9 @@ private:
     QColor foreColor_ = Qt::black;
     QColor backColor_ = Qt::white;
     std::function<void()> listener_;
+    bool recording_ = true;
+    bool holdNotices_ = false;
+    bool changedWhileHeld_ = false;
 };
 
 }  // namespace nuvelo

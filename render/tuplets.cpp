@@ -6,6 +6,7 @@
 #include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
 #include "render/drawing_state.h"
+#include "render/line_text.h"
 #include "render/render_context.h"
 #include "render/score_picture.h"
 
@@ -36,9 +37,10 @@ constexpr double DigitSizeDivisor = 2.2;
 // The digit's cell top, above the bracket: just below the bottom staff line.
 constexpr double DigitRise = 3.5;
 
-const TupletKind* FindTupletKind(const QByteArray& code) {
+// By the annotation code of columns 8 and 9, in exact case.
+const TupletKind* FindTupletKind(QByteArrayView line) {
     for (const TupletKind& kind : TupletKinds) {
-        if (code == kind.code) {
+        if (ColumnsAre(line, 8, kind.code)) {
             return &kind;
         }
     }
@@ -65,9 +67,7 @@ void DrawTupletMark(RenderContext& rc, const TupletKind& kind) {
 
 void CountMeasureTimeAndTuplet(RenderContext& rc) {
     DrawingState& s = rc.State;
-    // The annotation code, compared in exact case.
-    const QByteArray code = Columns(rc.Doc.ScoreLines[s.ActiveLine], 8, 9);
-    const TupletKind* tuplet = FindTupletKind(code);
+    const TupletKind* tuplet = FindTupletKind(rc.Doc.ScoreLines[s.ActiveLine]);
     if (tuplet == nullptr) {
         if (s.NoteDur > 0) {
             s.MeasureFill += s.NoteDur;
