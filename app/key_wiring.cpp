@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QScrollBar>
 
 #include "app/app_wiring.h"
@@ -124,6 +125,21 @@ void KeyWiring::SwitchEditMode() {
         click();
     }
 }
+
+void KeyWiring::PlayWavClick() {
+    if (TransportContext* t = app_.Transport()) {
+        PlayWav_Click(*t);
+    }
+}
+
+void KeyWiring::HideRecentList() {
+    QListWidget* list = app_.Form().RecentList;
+    if (list->isVisible()) {
+        list->hide();
+    }
+}
+
+void KeyWiring::AllNotesOff() { app_.Midi.AllNotesOff(); }
 
 void KeyWiring::PlaceEditorFrameAndHelpBox() {
     Form1& f = app_.Form();

@@ -37,6 +37,9 @@ public:
     void OpenScore() override;
     void ExitProgram() override;
     void SwitchEditMode() override;
+    void PlayWavClick() override;
+    void HideRecentList() override;
+    void AllNotesOff() override;
     void PlaceEditorFrameAndHelpBox() override;
 
 private:

@@ -33,12 +33,17 @@ public:
     void OpenScore() override { ++opens; }
     void ExitProgram() override { ++exits; }
     void SwitchEditMode() override;
+    void PlayWavClick() override { ++playWavClicks; }
+    void HideRecentList() override { ++recentListHides; }
+    void AllNotesOff() override { ++allNotesOff; }
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
 
     // The handler the player's script is sent to.
     KeyDispatcher* dispatcher = nullptr;
     std::vector<std::pair<int, int>> script;
     std::function<void()> onNested;
+    // Runs in place of SwitchEditMode's plain toggle of EditorMode when set.
+    std::function<void()> onSwitchEditMode;
 
     int prepareCalls = 0;
     int playEntered = 0;
@@ -50,6 +55,9 @@ public:
     int opens = 0;
     int exits = 0;
     int framePlacements = 0;
+    int playWavClicks = 0;
+    int recentListHides = 0;
+    int allNotesOff = 0;
 
 private:
     EditRig& rig_;
