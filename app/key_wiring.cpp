@@ -133,10 +133,7 @@ void KeyWiring::PlayWavClick() {
 }
 
 void KeyWiring::HideRecentList() {
-    QListWidget* list = app_.Form().RecentList;
-    if (list->isVisible()) {
-        list->hide();
-    }
+    app_.Form().RecentList->hide();
 }
 
 void KeyWiring::AllNotesOff() { app_.Midi.AllNotesOff(); }

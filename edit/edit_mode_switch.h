@@ -3,19 +3,15 @@
 
 #include <functional>
 
+#include "render/view_chrome.h"
+
 namespace nuvelo {
 
 class Clock;
 struct EditContext;
 
-// The score's title on the picture: the label shown in view mode and the box
-// it is edited in during edit mode, in twips within the picture.
-struct TitleBoxGeometry {
-    double Left = 0.0;
-    double Top = 0.0;
-    double Width = 0.0;
-    double Height = 0.0;
-};
+// Where the title label and box stand on the picture, in twips.
+using TitleBoxGeometry = ViewChrome::Box;
 
 // What the edit-mode switch and the title box change on the main window
 // beyond the editing context: the reference picture, the edit tools frame,
