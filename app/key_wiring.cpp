@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
@@ -137,6 +139,16 @@ void KeyWiring::HideRecentList() {
 }
 
 void KeyWiring::AllNotesOff() { app_.Midi.AllNotesOff(); }
+
+void KeyWiring::ToggleMidiInShown() {
+    QWidget* box = app_.Form().ChMidiIn;
+    box->setHidden(!box->isHidden());
+}
+
+void KeyWiring::ToggleMicInShown() {
+    QWidget* button = app_.Form().MicInCmd;
+    button->setHidden(!button->isHidden());
+}
 
 void KeyWiring::PlaceEditorFrameAndHelpBox() {
     Form1& f = app_.Form();

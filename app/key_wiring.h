@@ -40,6 +40,8 @@ public:
     void PlayWavClick() override;
     void HideRecentList() override;
     void AllNotesOff() override;
+    void ToggleMidiInShown() override;
+    void ToggleMicInShown() override;
     void PlaceEditorFrameAndHelpBox() override;
 
 private:

@@ -33,6 +33,7 @@
 #include "platform/fluidsynth_synth.h"
 #include "platform/midi_out_fluidsynth.h"
 #include "platform/midi_out_stream.h"
+#include "platform/timing_priority.h"
 #include "playback/headless_player.h"
 
 namespace {
@@ -97,6 +98,8 @@ public:
         thread_ = std::thread([this, start] {
             // A sound card consumes on time: no timer slack on this thread's sleeps.
             prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            // Sound servers run their device threads at real-time priority.
+            const TimingPriority device;
             std::vector<float> left(kPeriodFrames), right(kPeriodFrames);
             const auto period = std::chrono::duration<double>(kPeriodFrames / FluidSynthMidiOut::kSampleRate);
             for (std::int64_t k = 0; !stop_; ++k) {

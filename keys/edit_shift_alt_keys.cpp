@@ -1,14 +1,201 @@
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+#include "edit/commit_operations.h"
+#include "edit/edit_context.h"
+#include "edit/play_range.h"
+#include "edit/text_tools.h"
 #include "keys/cursor_keys.h"
 #include "keys/key_dispatcher.h"
+#include "keys/modifier_moves.h"
+#include "keys/modifier_pen.h"
+#include "playback/playback_state.h"
+#include "render/label_layer.h"
+#include "render/view_chrome.h"
+#include "score/edit_state.h"
+#include "score/score_document.h"
 
 namespace nuvelo {
 
-// Shift alone: durations, ready-made lines, moves by system, the stop and
-// the play-range ends. Bound so far: the commit keys and Home and End.
-BlockEnd EditShiftKeys(KeyContext& ctx, KeyCall& call) {
-    if (CursorHomeOrEnd(ctx, call)) {
-        return BlockEnd::FollowUp;
+namespace {
+
+constexpr int GraveKey = 192;
+constexpr int KeypadPlus = 107;
+constexpr int KeypadMinus = 109;
+
+// A duration key: what it writes into columns 3-5 and the pen marker's glyph
+// for a note and for a rest (empty: a rest keeps the note glyph). Glyphs are
+// byte codes of the music font.
+struct Duration {
+    int key;
+    const char* columns;
+    const char* noteGlyph;
+    const char* restGlyph;
+};
+
+constexpr std::array<Duration, 11> Durations{{
+    {GraveKey, " -1", ";", ""},
+    {'1', "  1", "r", "\xAE"},
+    {'2', "  2", "x", "d"},
+    {'3', "  3", "x.", "d ."},
+    {'4', "  4", "e", "a"},
+    {'5', "  6", "e.", "a ."},
+    {'6', "  8", "q", "D"},
+    {'7', " 12", "q .", "D ."},
+    {'8', " 16", "h", "-"},
+    {'9', " 24", "h .", "- ."},
+    {'0', " 32", "w", "--"},
+}};
+
+// Glyph bytes shown as the characters of the same codes.
+QString Glyph(const char* bytes) { return QString::fromLatin1(bytes); }
+
+const Duration* DurationForKey(int key) {
+    for (const Duration& d : Durations) {
+        if (d.key == key) {
+            return &d;
+        }
     }
+    return nullptr;
+}
+
+void SetPenDuration(KeyContext& ctx, const Duration& d) {
+    ctx.KeyHandled = true;
+    WriteColumns(ctx.Edit.Doc.PenLine(), 3, d.columns);
+    ctx.Edit.Labels.L(0).SetCaption(Glyph(d.noteGlyph));
+}
+
+// A rest pen shows the rest sign of its duration.
+void ShowRestGlyph(EditContext& e) {
+    const QByteArray& pen = e.Doc.PenLine();
+    if (Column(pen, 1) != '0') {
+        return;
+    }
+    const QByteArray columns = Columns(pen, 3, 5);
+    for (const Duration& d : Durations) {
+        if (columns == d.columns && d.restGlyph[0] != '\0') {
+            e.Labels.L(0).SetCaption(Glyph(d.restGlyph));
+            return;
+        }
+    }
+}
+
+// A ready-made line inserted before the cursor element; the cursor stays on
+// that element.
+void InsertReadyLine(KeyContext& ctx, const QByteArray& line) {
+    ctx.KeyHandled = true;
+    ctx.Edit.Window.SetRawText(line);
+    CmdInsert_Click(ctx.Edit);
+}
+
+// A key-signature change for the pen's scale step, inserted at the cursor,
+// which stays on it. The octave keywords share the "ALL8" start, so steps 8
+// and 9 make none.
+void InsertKeyChange(KeyContext& ctx, char letter) {
+    ctx.KeyHandled = true;
+    EditContext& e = ctx.Edit;
+    QByteArray& pen = e.Doc.PenLine();
+    const char step = Column(pen, 1);
+    if (step < '1' || step > '7') {
+        return;
+    }
+    pen = QByteArray("ALL") + step + letter;
+    e.Edit.CursorStep = 0;
+    e.Window.SetRawText(pen);
+    InsertPenLine(e);
+}
+
+// The recording's position, when it has one, marked as a text line.
+void InsertWavePositionMark(KeyContext& ctx) {
+    const int position = ctx.Commands.WavePosition();
+    if (position > 0) {
+        ctx.Edit.Playback.Player.ElapsedSeconds = position;
+    }
+    InsertReadyLine(ctx, "LvT=" + QByteArray::number(WavePositionMark(ctx.Edit)));
+}
+
+void WidenPlayRangeEnd(KeyContext& ctx) {
+    ctx.KeyHandled = true;
+    const ViewChrome::PlayRangeBar& end = ctx.Edit.Chrome.VScrollEndMess;
+    if (end.Value < end.Max) {
+        MeasLabelMouseDown(ctx.Edit, end.Value + 1, 1, 0);
+    }
+}
+
+void WidenPlayRangeStart(KeyContext& ctx) {
+    ctx.KeyHandled = true;
+    const ViewChrome::PlayRangeBar& start = ctx.Edit.Chrome.VScrollStartMess;
+    if (start.Min < start.Value) {
+        MeasLabelMouseDown(ctx.Edit, start.Value - 1, 1, 0);
+    }
+}
+
+void ShiftKey(KeyContext& ctx, KeyCall& call) {
+    if (const Duration* d = DurationForKey(call.KeyCode)) {
+        SetPenDuration(ctx, *d);
+        return;
+    }
+    EditContext& e = ctx.Edit;
+    switch (call.KeyCode) {
+        case 'T':
+            ShiftSelectedOctaves(e, OctaveShift::Up);
+            break;
+        case 'R':
+            ctx.KeyHandled = true;
+            break;
+        case keycode::F1 + 1:
+            InsertReadyLine(ctx, "L^Ms=" + QByteArray::number(e.Chrome.VScrollStartMess.Value));
+            break;
+        case keycode::F1 + 3:
+            InsertReadyLine(ctx, "LC" + QByteArray(9, ' '));
+            break;
+        case keycode::F1 + 4:
+            InsertReadyLine(ctx, "L>" + QByteArray(9, ' '));
+            break;
+        case keycode::F1 + 5:
+            InsertReadyLine(ctx, "Lvt__" + QByteArray(5, ' '));
+            break;
+        case keycode::F1 + 6:
+            InsertReadyLine(ctx, "03 -1" + QByteArray(6, ' '));
+            break;
+        case keycode::F1 + 7:
+            InsertWavePositionMark(ctx);
+            break;
+        case keycode::Up:
+            CursorToSystemAbove(ctx, call);
+            break;
+        case keycode::Down:
+            CursorToSystemBelow(ctx, call);
+            break;
+        case 'D':
+        case 'B':
+        case 'S':
+        case 'K':
+        case 'N':
+            InsertKeyChange(ctx, static_cast<char>(call.KeyCode));
+            break;
+        case keycode::Space:
+            StopPlaybackKey(ctx);
+            break;
+        case KeypadPlus:
+            WidenPlayRangeEnd(ctx);
+            break;
+        case KeypadMinus:
+            WidenPlayRangeStart(ctx);
+            break;
+        default:
+            CursorHomeOrEnd(ctx, call);
+            break;
+    }
+}
+
+}  // namespace
+
+// Shift alone: durations, ready-made lines, key changes, moves by system, the
+// octave raise of the selection, the stop and the play-range ends.
+BlockEnd EditShiftKeys(KeyContext& ctx, KeyCall& call) {
     switch (call.KeyCode) {
         case keycode::Enter:
             return CommitReplace(ctx);
@@ -17,10 +204,28 @@ BlockEnd EditShiftKeys(KeyContext& ctx, KeyCall& call) {
         default:
             break;
     }
+    ShiftKey(ctx, call);
+    ShowRestGlyph(ctx.Edit);
     return BlockEnd::FollowUp;
 }
 
-// Alt alone: exit and the two hidden entry points. None is bound yet.
-BlockEnd EditAltKeys(KeyContext& /*ctx*/, KeyCall& /*call*/) { return BlockEnd::FollowUp; }
+// Alt alone: exit, and the hidden entries of the MIDI import and of the
+// audio-to-notation window shown or hidden. None relights the palette.
+BlockEnd EditAltKeys(KeyContext& ctx, KeyCall& call) {
+    switch (call.KeyCode) {
+        case keycode::F1 + 3:
+            ctx.Commands.ExitProgram();
+            break;
+        case 'M':
+            ctx.Commands.ToggleMidiInShown();
+            break;
+        case 'N':
+            ctx.Commands.ToggleMicInShown();
+            break;
+        default:
+            break;
+    }
+    return BlockEnd::FollowUp;
+}
 
 }  // namespace nuvelo

@@ -50,6 +50,10 @@ public:
     virtual void HideRecentList() = 0;
     // Note off for every key of the playing channels.
     virtual void AllNotesOff() = 0;
+    // The hidden entries of the MIDI import ("Midi In") and of the
+    // audio-to-notation window ("Mic In"): shown when hidden, else hidden.
+    virtual void ToggleMidiInShown() = 0;
+    virtual void ToggleMicInShown() = 0;
 
     // The edit frame put back at the left beside the tool pane, and the help
     // box centred over the score picture.

@@ -4,6 +4,7 @@
 
 #include "score/score_document.h"
 #include "platform/event_pump.h"
+#include "platform/timing_priority.h"
 #include "platform/wave_player.h"
 #include "playback/instrument_table.h"
 #include "playback/midi_output.h"
@@ -135,6 +136,8 @@ void TransportPlay(TransportContext& c) {
         t.IsPlaying = true;
         t.StopRequested = false;
         sound.Pump.PumpOnce(PumpPoint::TransportPlay);
+        // The notes' waits run on this thread: raised, they end on time on a busy machine.
+        const TimingPriority timing;
         PlayScore(c.Player);
     }
     FocusBack(sound.Host);

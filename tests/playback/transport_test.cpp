@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/timing_priority.h"
 #include "playback/transport.h"
 #include "render/render_gate.h"
 #include "player_fixture.h"
@@ -160,6 +164,37 @@ TEST_F(TransportTest, StopWithNothingPlayingStillLetsTheNextPlayStart) {
     PlayCmd_Click(transport);
     EXPECT_EQ(NoteOnCount(), 4);
     ExpectStopped();
+}
+
+// The notes' waits run at a raised priority where the machine allows one,
+// and only for the playback.
+TEST_F(TransportTest, APlaybackRunsAtTheTimingPriorityAndGivesItBack) {
+    const auto scheduling = [] {
+        int policy = -1;
+        sched_param p{};
+        pthread_getschedparam(pthread_self(), &policy, &p);
+        return std::to_string(policy) + "/" + std::to_string(p.sched_priority) + "/" +
+               std::to_string(getpriority(PRIO_PROCESS, 0));
+    };
+    const std::string before = scheduling();
+    std::string during;
+    At(PumpPoint::SoundNote, 0, [&] {
+        during = scheduling();
+        StopCmd_Click(transport);
+    });
+    bool allowed = false;
+    {
+        const TimingPriority probe;
+        allowed = probe.Got() != TimingPriority::Level::Unchanged;
+    }
+    PlayCmd_Click(transport);
+    ExpectStopped();
+    EXPECT_EQ(scheduling(), before);
+    if (allowed) {
+        EXPECT_NE(during, before);
+    } else {
+        EXPECT_EQ(during, before);
+    }
 }
 
 TEST_F(TransportTest, PlayIsRefusedWhileAPlaybackRuns) {

@@ -1,5 +1,6 @@
 #include "support/key_fakes.h"
 
+#include "edit/palette_indicators.h"
 #include "playback/score_player.h"
 #include "playback/transport.h"
 
@@ -59,5 +60,15 @@ std::vector<QByteArray> DefaultNewScore() {
 }
 
 KeyRig::KeyRig(KeyBlocks blocks) : keys(ctx, commands, std::move(blocks)) { commands.dispatcher = &keys; }
+
+void KeyRig::LightOverlays(const QByteArray& pen) {
+    ShowElementProperties(palette, pen, undo.undoPos, undo.redoLimit, NoteSamplePlayers{});
+}
+
+void KeyRig::SetPen(const QByteArray& pen) {
+    doc.PenLine() = pen;
+    window.rawText = pen;
+    LightOverlays(pen);
+}
 
 }  // namespace nuvelo::test

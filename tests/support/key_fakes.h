@@ -36,6 +36,8 @@ public:
     void PlayWavClick() override { ++playWavClicks; }
     void HideRecentList() override { ++recentListHides; }
     void AllNotesOff() override { ++allNotesOff; }
+    void ToggleMidiInShown() override { midiInShown = !midiInShown; }
+    void ToggleMicInShown() override { micInShown = !micInShown; }
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
 
     // The handler the player's script is sent to.
@@ -58,6 +60,9 @@ public:
     int playWavClicks = 0;
     int recentListHides = 0;
     int allNotesOff = 0;
+    // "Midi In" and "Mic In", hidden when the program starts.
+    bool midiInShown = false;
+    bool micInShown = false;
 
 private:
     EditRig& rig_;
@@ -70,7 +75,22 @@ std::vector<QByteArray> DefaultNewScore();
 // An editing rig with the key handler over it.
 struct KeyRig : EditRig {
     explicit KeyRig(KeyBlocks blocks = {});
-    void Key(int code, int shift = 0) { keys.KeyDown(code, shift); }
+    void Key(int code, int shift = 0) {
+        const std::size_t relights = lights.relitWith.size();
+        keys.KeyDown(code, shift);
+        if (overlaysFollowPen && lights.relitWith.size() > relights) {
+            LightOverlays(lights.relitWith.back());
+        }
+    }
+
+    // When set, the palette's overlays follow each relight as the program's
+    // palette lights them, so that the keys that read them back see them.
+    bool overlaysFollowPen = false;
+    // The overlays lit for this pen line as the program lights them.
+    void LightOverlays(const QByteArray& pen);
+    // The pen and the raw-text box set to a line, with the overlays of it lit,
+    // as when the cursor has come to such a line.
+    void SetPen(const QByteArray& pen);
 
     FakeKeyCommands commands{*this};
     KeyDispatcher keys;
