@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include "app/app_wiring.h"
@@ -155,6 +156,27 @@ void KeyWiring::PlaceEditorFrameAndHelpBox() {
     SetTwipsLeft(f.EditorFrame, 1);
     SetTwipsTop(f.EditorFrame, (TwipsHeight(f.ComPic) - TwipsHeight(f.EditorFrame)) / 2 + TwipsTop(f.ComPic) - 20);
     SetTwipsLeft(f.HpLb, TwipsLeft(f.Pic) + TwipsWidth(f.Pic) / 2 - TwipsWidth(f.HpLb) / 2);
+}
+
+void KeyWiring::FocusTextTool() { app_.Form().TextF6->setFocus(); }
+
+void KeyWiring::FocusCommandTool() { app_.Form().TxtCom->setFocus(); }
+
+void KeyWiring::ShowPaletteHelp(bool on) {
+    Form1& f = app_.Form();
+    for (auto* images : {&f.MIR, &f.MarkImage}) {
+        for (ToggleImage* image : *images) {
+            if (image == nullptr) {
+                continue;
+            }
+            if (on) {
+                image->setCursor(Qt::WhatsThisCursor);
+            } else {
+                image->unsetCursor();
+            }
+        }
+    }
+    f.HpLb->setVisible(on);
 }
 
 }  // namespace nuvelo

@@ -43,6 +43,9 @@ public:
     void ToggleMidiInShown() override;
     void ToggleMicInShown() override;
     void PlaceEditorFrameAndHelpBox() override;
+    void FocusTextTool() override;
+    void FocusCommandTool() override;
+    void ShowPaletteHelp(bool on) override;
 
 private:
     void ConnectPicture();

@@ -58,6 +58,16 @@ public:
     // The edit frame put back at the left beside the tool pane, and the help
     // box centred over the score picture.
     virtual void PlaceEditorFrameAndHelpBox() = 0;
+
+    // ---- The tools and the palette help ----
+    // The keyboard focus into the Text Tool's box TextF6, or the Command
+    // Tool's box TxtCom.
+    virtual void FocusTextTool() = 0;
+    virtual void FocusCommandTool() = 0;
+    // Palette help on: every palette image (MIR and MarkImage) takes the
+    // question-arrow pointer and the help box HpLb is shown; off: the default
+    // pointers back and the box hidden.
+    virtual void ShowPaletteHelp(bool on) = 0;
 };
 
 }  // namespace nuvelo

@@ -32,13 +32,6 @@ void FocusBack(PlaybackHost& host) {
     }
 }
 
-void ShowPauseLabel(PlaybackHost& host, bool visible) {
-    host.PauseLabelVisible = visible;
-    if (host.View) {
-        host.View->ShowPauseLabel(visible);
-    }
-}
-
 // The image pressed last carries the border.
 void MarkPressed(PlaybackHost& host, PlaybackHost::TransportImage PlaybackHost::*pressed) {
     for (auto image : {&PlaybackHost::PlayCmd, &PlaybackHost::PauseCmd, &PlaybackHost::StopCmd}) {
@@ -98,6 +91,13 @@ void StartRecording(TransportContext& c) {
 }
 
 }  // namespace
+
+void ShowPauseLabel(PlaybackHost& host, bool visible) {
+    host.PauseLabelVisible = visible;
+    if (host.View) {
+        host.View->ShowPauseLabel(visible);
+    }
+}
 
 void SetTransportStoppedState(PlaybackHost& host) { SetFlags(host, true, false, false); }
 

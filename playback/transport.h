@@ -42,6 +42,10 @@ void TransportPause(TransportContext& c);
 // request stays until the next Play clears it.
 void TransportStop(TransportContext& c);
 
+// The big "Pause" label over the score picture shown (placed half a window
+// below the top of the visible part) or hidden.
+void ShowPauseLabel(PlaybackHost& host, bool visible);
+
 // PlayCmd.Click: hides the "Pause" label, marks Play, starts the recording
 // along a new playback when "Play Wav" is chosen, then TransportPlay.
 void PlayCmd_Click(TransportContext& c);

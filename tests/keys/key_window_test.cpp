@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -137,6 +138,54 @@ TEST_F(KeyWindowTest, NewEndsWithHomeThroughTheHandler) {
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(std::get<1>(keys.back()), 36);
     EXPECT_EQ(std::get<2>(keys.back()), 0);
+}
+
+TEST_F(KeyWindowTest, ANoteTypedOnThePictureIsStoredAndPlayed) {
+    Application& a = OpenedInEditMode();
+    wiring->Editing().RefreshCursorLine();
+    ScorePictureWidget* pic = a.Form().Pic;
+    ASSERT_EQ(a.Document.ScoreLines[4].left(5), QByteArray("13  8"));
+    Press(pic, Qt::Key_5, Qt::NoModifier);
+    Press(pic, Qt::Key_D, Qt::NoModifier);
+    EXPECT_EQ(a.Document.PenLine().trimmed(), QByteArray("53  8D"));
+    // The palette shows the sharp, so a second D would take it off again.
+    EXPECT_TRUE(a.Palette.Overlay(12));
+    Press(pic, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(a.Document.ScoreLines[4].trimmed(), QByteArray("53  8D"));
+    EXPECT_EQ(a.Edit.CursorIndex, 5);
+    EXPECT_EQ(a.Undo.UndoPos(), 1);
+
+    const int before = NoteOns();
+    Press(pic, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_GT(NoteOns(), before);
+    EXPECT_FALSE(a.Playback.Transport.PlayerActive);
+    EXPECT_TRUE(a.Form().LbLPause->isHidden());
+}
+
+TEST_F(KeyWindowTest, HShowsThePaletteHelpAndTakesItAway) {
+    Application& a = OpenedInEditMode();
+    wiring->Editing().RefreshCursorLine();
+    Form1& f = a.Form();
+    Press(f.Pic, Qt::Key_H, Qt::NoModifier);
+    EXPECT_TRUE(a.Palette.HelpMode);
+    EXPECT_FALSE(f.HpLb->isHidden());
+    EXPECT_EQ(f.MIR[0]->cursor().shape(), Qt::WhatsThisCursor);
+    EXPECT_EQ(f.MarkImage[72]->cursor().shape(), Qt::WhatsThisCursor);
+    Press(f.Pic, Qt::Key_H, Qt::NoModifier);
+    EXPECT_FALSE(a.Palette.HelpMode);
+    EXPECT_TRUE(f.HpLb->isHidden());
+    EXPECT_EQ(f.MIR[0]->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(KeyWindowTest, ATempoLineIsInsertedThroughItsPrompt) {
+    Application& a = OpenedInEditMode();
+    wiring->Editing().RefreshCursorLine();
+    dialogs.QueueInput(QStringLiteral("120"));
+    Press(a.Form().Pic, Qt::Key_T, Qt::NoModifier);
+    EXPECT_EQ(a.Document.ScoreLines[4], QByteArray("TEMPO120"));
+    EXPECT_EQ(a.Document.ScoreLines[5].left(5), QByteArray("13  8"));
+    EXPECT_EQ(a.Document.ScoreLineCount, 6);
+    EXPECT_EQ(a.Edit.CursorIndex, 5);
 }
 
 }  // namespace

@@ -45,6 +45,13 @@ void FakeKeyCommands::PlayCmdClick() {
     }
 }
 
+void FakeKeyCommands::PauseCmdClick() {
+    ++pauseClicks;
+    if (onPause) {
+        onPause();
+    }
+}
+
 void FakeKeyCommands::SwitchEditMode() {
     if (onSwitchEditMode) {
         onSwitchEditMode();

@@ -23,7 +23,7 @@ public:
     void PrepareScoreView() override;
     void StopPlaybackThen(std::function<void()> action) override;
     void PlayCmdClick() override;
-    void PauseCmdClick() override { ++pauseClicks; }
+    void PauseCmdClick() override;
     void StopCmdClick() override { ++stopClicks; }
     int WavePosition() const override { return wavePosition; }
     QString ClipboardText() const override { return clipboard; }
@@ -39,6 +39,9 @@ public:
     void ToggleMidiInShown() override { midiInShown = !midiInShown; }
     void ToggleMicInShown() override { micInShown = !micInShown; }
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
+    void FocusTextTool() override { focusedTool = "TextF6"; }
+    void FocusCommandTool() override { focusedTool = "TxtCom"; }
+    void ShowPaletteHelp(bool on) override { paletteHelpShown = on; ++paletteHelpSwitches; }
 
     // The handler the player's script is sent to.
     KeyDispatcher* dispatcher = nullptr;
@@ -46,6 +49,8 @@ public:
     std::function<void()> onNested;
     // Runs in place of SwitchEditMode's plain toggle of EditorMode when set.
     std::function<void()> onSwitchEditMode;
+    // Runs inside PauseCmdClick (to do what the real Pause does).
+    std::function<void()> onPause;
 
     int prepareCalls = 0;
     int playEntered = 0;
@@ -63,6 +68,10 @@ public:
     // "Midi In" and "Mic In", hidden when the program starts.
     bool midiInShown = false;
     bool micInShown = false;
+    // The box the keyboard focus was sent into; empty while none.
+    QString focusedTool;
+    bool paletteHelpShown = false;
+    int paletteHelpSwitches = 0;
 
 private:
     EditRig& rig_;
