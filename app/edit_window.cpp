@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "forms/command_palette.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
@@ -80,6 +81,11 @@ void Form1EditWindow::TransportChanged() {
 void Form1EditWindow::ShowOverlays(const PaletteState& palette) {
     for (int i = 0; i < PaletteState::OverlayCount; ++i) {
         form_.MIR[static_cast<std::size_t>(i)]->setVisible(palette.Overlay(i));
+    }
+    // Help mode may have been switched by a key: the pointers follow it.
+    if (palette.HelpMode != helpPointers_) {
+        helpPointers_ = palette.HelpMode;
+        ShowPalettePointers(form_, helpPointers_);
     }
 }
 

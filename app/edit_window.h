@@ -33,12 +33,15 @@ public:
     double FormHeight() const override;
     void TransportChanged() override;
 
-    // The overlays MIR(0..72) shown as the palette state has them.
+    // The overlays MIR(0..72) shown as the palette state has them, and the
+    // palette's pointers as its help mode has them.
     void ShowOverlays(const PaletteState& palette);
 
 private:
     Form1& form_;
     PlaybackHost& host_;
+    // Help mode as the palette's pointers last showed it.
+    bool helpPointers_ = false;
 };
 
 }  // namespace nuvelo

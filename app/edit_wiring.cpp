@@ -32,7 +32,6 @@ EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()
       ctx_{app.Document, app.Edit,  app.Palette, rc.State, rc.Labels, rc.Chrome, app.Playback, app.Host,
            app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle},
       tools_(app.Form()) {
-    ConnectPalette();
     ConnectTools();
     ConnectLabels();
     ConnectMeasureLabels();
@@ -40,18 +39,6 @@ EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()
 }
 
 void EditWiring::RefreshCursorLine() { ShowCursorLine(ctx_); }
-
-void EditWiring::ConnectPalette() {
-    Form1& f = app_.Form();
-    for (int overlay : {PaletteState::PreviewOnOverlay, PaletteState::PreviewOffOverlay}) {
-        ToggleImage* image = f.MIR[static_cast<std::size_t>(overlay)];
-        QObject::connect(image, &ToggleImage::mouseDown, &connections_, [this, overlay](int, int, double, double) {
-            SoundPreviewSwitchDown(ctx_.Palette, overlay);
-            RelightPalette(ctx_);
-            FocusPicture(ctx_);
-        });
-    }
-}
 
 void EditWiring::ConnectTools() {
     Form1& f = app_.Form();

@@ -16,9 +16,8 @@ class Application;
 struct RenderContext;
 
 // The editing operations on the running program: the editing context over the
-// Application's state and the main window, with the sound-preview switch
-// bound to its overlays (the palette's commit buttons reach the commits as
-// keys, through the key handler). Made by the application's wiring once the render context exists;
+// Application's state and the main window (the palette reaches the commits
+// and its sound-preview switch through the key wiring). Made by the application's wiring once the render context exists;
 // dies before the Application.
 class EditWiring {
 public:
@@ -38,7 +37,6 @@ public:
     ToolBoxes& Tools() { return tools_; }
 
 private:
-    void ConnectPalette();
     // The text and command tools, the raw-text box's Enter and the mouse on
     // the element labels.
     void ConnectTools();

@@ -12,6 +12,7 @@
 #include "app/app_wiring.h"
 #include "app/application.h"
 #include "app/edit_wiring.h"
+#include "forms/command_palette.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
@@ -24,16 +25,6 @@
 #include "playback/transport.h"
 
 namespace nuvelo {
-
-namespace {
-
-// The palette's commit buttons act as the keys Enter, Insert and Delete, so
-// that they pass the same guard and start from the same cursor step.
-constexpr int ReplaceButton = 58;
-constexpr int InsertButton = 59;
-constexpr int DeleteButton = 60;
-
-}  // namespace
 
 KeyWiring::KeyWiring(Application& app, AppWiring& wiring)
     : app_(app), wiring_(wiring), dispatcher_(wiring.Editing().Context(), *this) {
@@ -75,14 +66,8 @@ void KeyWiring::ConnectPicture() {
 }
 
 void KeyWiring::ConnectPalette() {
-    Form1& f = app_.Form();
-    const auto bind = [this, &f](int button, int keyCode) {
-        ToggleImage* image = f.MarkImage[static_cast<std::size_t>(button)];
-        QObject::connect(image, &ToggleImage::clicked, &connections_, [this, keyCode] { KeyDown(keyCode, 0); });
-    };
-    bind(ReplaceButton, keycode::Enter);
-    bind(InsertButton, keycode::Insert);
-    bind(DeleteButton, keycode::Delete);
+    palette_ = std::make_unique<PaletteWindow>(app_.Form(), wiring_.Editing().Context(),
+                                               [this](int keyCode, int shift) { KeyDown(keyCode, shift); });
 }
 
 void KeyWiring::PrepareScoreView() { wiring_.PrepareScoreViewNow(); }
@@ -164,18 +149,7 @@ void KeyWiring::FocusCommandTool() { app_.Form().TxtCom->setFocus(); }
 
 void KeyWiring::ShowPaletteHelp(bool on) {
     Form1& f = app_.Form();
-    for (auto* images : {&f.MIR, &f.MarkImage}) {
-        for (ToggleImage* image : *images) {
-            if (image == nullptr) {
-                continue;
-            }
-            if (on) {
-                image->setCursor(Qt::WhatsThisCursor);
-            } else {
-                image->unsetCursor();
-            }
-        }
-    }
+    ShowPalettePointers(f, on);
     f.HpLb->setVisible(on);
 }
 

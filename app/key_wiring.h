@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include <memory>
+
 #include "keys/key_dispatcher.h"
 #include "keys/key_ports.h"
 
@@ -8,10 +10,11 @@ namespace nuvelo {
 
 class AppWiring;
 class Application;
+class PaletteWindow;
 
 // The key handler on the running program: every key of the score picture
-// (translated by its physical key), the palette's commit buttons and the end
-// of New enter the one dispatcher. Made by the application's wiring after the
+// (translated by its physical key), every palette click and the end of New
+// enter the one dispatcher. Made by the application's wiring after the
 // editing operations; dies before them.
 class KeyWiring final : public KeyCommands {
 public:
@@ -23,6 +26,7 @@ public:
     // Form1.Pic.KeyDown.
     void KeyDown(int keyCode, int shift) { dispatcher_.KeyDown(keyCode, shift); }
     KeyDispatcher& Dispatcher() { return dispatcher_; }
+    PaletteWindow& Palette() { return *palette_; }
 
     void PrepareScoreView() override;
     void StopPlaybackThen(std::function<void()> action) override;
@@ -54,6 +58,7 @@ private:
     Application& app_;
     AppWiring& wiring_;
     KeyDispatcher dispatcher_;
+    std::unique_ptr<PaletteWindow> palette_;
     // Context of this object's connections: they end with it.
     QObject connections_;
 };

@@ -94,7 +94,7 @@ add_custom_command(
 
 # --- pictures --------------------------------------------------------------------
 # Named after the controls that show them; drawn with the program's music font.
-add_executable(nuvelo_draw_pictures tools/pictures/draw_pictures.cpp)
+add_executable(nuvelo_draw_pictures tools/pictures/draw_pictures.cpp tools/pictures/palette_pictures.cpp)
 target_link_libraries(nuvelo_draw_pictures PRIVATE Qt6::Gui)
 set_target_properties(nuvelo_draw_pictures PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
@@ -105,6 +105,10 @@ set(nuvelo_pictures
     ImgSpOn.png ImgSpOff.png PedalCh.png ChLoop.png PlayCmd.png PauseCmd.png StopCmd.png
     NewImage.png LoadFile.png SaveImage.png EditorCh.png ExitImage.png ZarbAval.png
     Image1.png Image2.png CmdJpg.png)
+# The edit palette: its 73 buttons and their lit overlays.
+foreach(i RANGE 72)
+  list(APPEND nuvelo_pictures MarkImage${i}.png MIR${i}.png)
+endforeach()
 set(nuvelo_picture_files ${nuvelo_pictures})
 list(TRANSFORM nuvelo_picture_files PREPEND ${NUVELO_APP_FOLDER}/pictures/)
 add_custom_command(

@@ -284,7 +284,12 @@ void Form1::BuildEditorFrame() {
         const double top = 60 + (i / 6) * 380;
         const auto k = static_cast<std::size_t>(i);
         MarkImage[k] = MakeImage(EditorFrame, Indexed(QStringLiteral("MarkImage"), i), left, top, 360, 360);
-        MIR[k] = MakeImage(EditorFrame, Indexed(QStringLiteral("MIR"), i), left, top, 360, 360);
+        // The sound-preview switch (58 and 59 in one place) and the help button
+        // sit apart in the last row, so the commit buttons 58-60 stay reachable.
+        const bool aside = i >= 58 && i <= 60;
+        const double overlayLeft = aside ? 60 + (i == 60 ? 5 : 4) * 380 : left;
+        const double overlayTop = aside ? 60 + 12 * 380 : top;
+        MIR[k] = MakeImage(EditorFrame, Indexed(QStringLiteral("MIR"), i), overlayLeft, overlayTop, 360, 360);
         // Only the sound-preview and help switches are lit before the first relight.
         MIR[k]->setVisible(i >= 58 && i <= 60);
     }

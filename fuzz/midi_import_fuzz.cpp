@@ -13,13 +13,16 @@
 
 namespace {
 
-QByteArray WrapAsTrack(const QByteArray& events)
+QByteArray WrapAsTrack(QByteArrayView events)
 {
-    QByteArray image("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
+    QByteArray image;
+    image.reserve(22 + events.size());
+    image.append("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
     const quint32 length = static_cast<quint32>(events.size());
     for (int shift = 24; shift >= 0; shift -= 8)
         image.append(static_cast<char>((length >> shift) & 0xFF));
-    return image + events;
+    image.append(events);
+    return image;
 }
 
 }  // namespace
@@ -29,12 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const int transpose = static_cast<int>(data[0] % 25) - 12;
-    const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
-    const QByteArray image = rest.startsWith("MThd") ? rest : WrapAsTrack(rest);
+    const QByteArrayView rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    const QByteArray image = rest.startsWith("MThd") ? rest.toByteArray() : WrapAsTrack(rest);
 
     // One state for the whole run, as the program keeps one from import to
     // import: each input must start afresh from whatever the last one left.
     static nuvelo::MidiReaderState state;
+    // The loader's table too, as a loader opening one file after another
+    // keeps it: each load must read as a fresh one.
+    static nuvelo::ScoreLoad load;
     const nuvelo::MidiImportLog log;
     const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
     if (!file.Ok())
@@ -50,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (converted.DocumentLines[static_cast<size_t>(i)].size() != 11)
                 std::abort();
         }
-        const nuvelo::ScoreLoad load = nuvelo::ParseScoreFile(converted.FileBytes);
+        nuvelo::ParseScoreFile(converted.FileBytes, load);
         if (!load.Ok() || load.Document.ScoreLineCount != count)
             std::abort();
     }

@@ -8,8 +8,12 @@
 // Parses any bytes as a score file. A score that loads must save and load
 // again to the same bytes: the writer's output is a fixed point of the pair.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Kept from input to input, as a loader that opens one file after another
+    // would: each parse must read as a fresh one whatever the last one left.
+    static nuvelo::ScoreLoad load;
+    static nuvelo::ScoreLoad again;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const nuvelo::ScoreLoad load = nuvelo::ParseScoreFile(bytes);
+    nuvelo::ParseScoreFile(bytes, load);
     if (!load.Ok()) {
         return 0;
     }
@@ -17,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     const QByteArray saved = nuvelo::SerializeScore(load.Document);
-    const nuvelo::ScoreLoad again = nuvelo::ParseScoreFile(saved);
+    nuvelo::ParseScoreFile(saved, again);
     if (!again.Ok() || nuvelo::SerializeScore(again.Document) != saved) {
         std::abort();
     }

@@ -5,8 +5,6 @@
 // at most 400 notes, the segment file holds the segments it reports, and a
 // file that is not canonical 8-bit mono gives no cycles.
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstddef>
@@ -24,11 +22,6 @@ void Check(bool condition) {
     if (!condition) {
         std::abort();
     }
-}
-
-QTemporaryDir& Folder() {
-    static QTemporaryDir folder;
-    return folder;
 }
 
 }  // namespace
@@ -53,29 +46,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnalysisInput input;
     input.ShownTempo = 20 + data[4] * 1.25;
     input.Key = {"BKSDN "[data[6] % 6], ' ', "BKSDN "[data[7] % 6], ' ', ' ', ' ', "BKSDN "[data[2] % 6]};
-    input.Folder = Folder().path();
-    input.TextWaveFile = Folder().filePath("input.wav");
-    {
-        QFile wave(input.TextWaveFile);
-        Check(wave.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        wave.write(reinterpret_cast<const char*>(data + SettingsBytes), qint64(size - SettingsBytes));
-    }
+    input.TextWaveFile = QStringLiteral("input.wav");
+    // The wave and the analysis files stay in memory: the analysis is the
+    // window's own, only its reads and writes skip the disk.
+    const QByteArray wave = QByteArray::fromRawData(reinterpret_cast<const char*>(data + SettingsBytes),
+                                                    qsizetype(size - SettingsBytes));
+    // Kept from input to input, as the work folder keeps its files.
+    static AnalysisTexts texts;
 
     TranscriptionState state;
-    const AnalysisOutcome outcome = CmTranslateClick(settings, state, input, {});
+    const AnalysisOutcome outcome = AnalyseWaveImage(settings, state, wave, input, {}, texts);
     Check(outcome.FilesWritten);
     if (!outcome.WaveUsable) {
         Check(outcome.CycleCount == 0 && outcome.Segments.empty());
     }
-    const auto segments = ReadPitchRecords(Folder().filePath(SegmentFileName));
-    Check(segments.has_value() && segments->size() == outcome.Segments.size());
+    const auto segments = ParsePitchRecords(QByteArray::fromStdString(texts.Segments));
+    Check(segments.size() == outcome.Segments.size());
     for (const PitchSegment& s : outcome.Segments) {
         Check(s.Note == 0 || (s.Note >= 12 && std::floor(2 * s.Note) == 2 * s.Note));
     }
     if (outcome.Notes) {
         Check(outcome.Notes->size() <= 400);
-        const auto notes = ReadPitchRecords(Folder().filePath(NoteFileName));
-        Check(notes.has_value() && notes->size() == outcome.Notes->size());
+        const auto notes = ParsePitchRecords(QByteArray::fromStdString(texts.Notes));
+        Check(notes.size() == outcome.Notes->size());
     }
     return 0;
 }

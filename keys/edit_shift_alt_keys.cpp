@@ -11,6 +11,7 @@
 #include "keys/key_dispatcher.h"
 #include "keys/modifier_moves.h"
 #include "keys/modifier_pen.h"
+#include "keys/pen_line.h"
 #include "playback/playback_state.h"
 #include "render/label_layer.h"
 #include "render/view_chrome.h"
@@ -25,32 +26,26 @@ constexpr int GraveKey = 192;
 constexpr int KeypadPlus = 107;
 constexpr int KeypadMinus = 109;
 
-// A duration key: what it writes into columns 3-5 and the pen marker's glyph
-// for a note and for a rest (empty: a rest keeps the note glyph). Glyphs are
-// byte codes of the music font.
+// A duration key and what it writes into columns 3-5; the pen marker's
+// glyphs come from the duration written (grave's " -1" keeps the glyph ";").
 struct Duration {
     int key;
     const char* columns;
-    const char* noteGlyph;
-    const char* restGlyph;
 };
 
 constexpr std::array<Duration, 11> Durations{{
-    {GraveKey, " -1", ";", ""},
-    {'1', "  1", "r", "\xAE"},
-    {'2', "  2", "x", "d"},
-    {'3', "  3", "x.", "d ."},
-    {'4', "  4", "e", "a"},
-    {'5', "  6", "e.", "a ."},
-    {'6', "  8", "q", "D"},
-    {'7', " 12", "q .", "D ."},
-    {'8', " 16", "h", "-"},
-    {'9', " 24", "h .", "- ."},
-    {'0', " 32", "w", "--"},
+    {GraveKey, " -1"},
+    {'1', "  1"},
+    {'2', "  2"},
+    {'3', "  3"},
+    {'4', "  4"},
+    {'5', "  6"},
+    {'6', "  8"},
+    {'7', " 12"},
+    {'8', " 16"},
+    {'9', " 24"},
+    {'0', " 32"},
 }};
-
-// Glyph bytes shown as the characters of the same codes.
-QString Glyph(const char* bytes) { return QString::fromLatin1(bytes); }
 
 const Duration* DurationForKey(int key) {
     for (const Duration& d : Durations) {
@@ -63,8 +58,10 @@ const Duration* DurationForKey(int key) {
 
 void SetPenDuration(KeyContext& ctx, const Duration& d) {
     ctx.KeyHandled = true;
-    WriteColumns(ctx.Edit.Doc.PenLine(), 3, d.columns);
-    ctx.Edit.Labels.L(0).SetCaption(Glyph(d.noteGlyph));
+    QByteArray& pen = ctx.Edit.Doc.PenLine();
+    WriteColumns(pen, 3, d.columns);
+    const QByteArray glyph = d.key == GraveKey ? QByteArray(";") : NoteGlyphCodes(pen);
+    ctx.Edit.Labels.L(0).SetCaption(QString::fromLatin1(glyph));
 }
 
 // A rest pen shows the rest sign of its duration.
@@ -73,12 +70,9 @@ void ShowRestGlyph(EditContext& e) {
     if (Column(pen, 1) != '0') {
         return;
     }
-    const QByteArray columns = Columns(pen, 3, 5);
-    for (const Duration& d : Durations) {
-        if (columns == d.columns && d.restGlyph[0] != '\0') {
-            e.Labels.L(0).SetCaption(Glyph(d.restGlyph));
-            return;
-        }
+    const QByteArray glyph = RestGlyphCodes(pen);
+    if (!glyph.isEmpty()) {
+        e.Labels.L(0).SetCaption(QString::fromLatin1(glyph));
     }
 }
 

@@ -57,6 +57,9 @@ void ResetImportState(MidiReaderState& state)
 
 constexpr int MidiKeyCount = 128;
 
+// Whether anyone takes the log's lines: without a sink none is formatted.
+bool Logs(const MidiImportLog& log) { return static_cast<bool>(log.AddLine) || static_cast<bool>(log.AddBytes); }
+
 MidiNoteList* NoteList(MidiReaderState& state, int track)
 {
     if (track < 1 || track >= static_cast<int>(state.TrackNoteLists.size()))
@@ -64,14 +67,46 @@ MidiNoteList* NoteList(MidiReaderState& state, int track)
     return &state.TrackNoteLists[track];
 }
 
+// The first record of a list: the list is capped, so it takes its full size
+// at once instead of being copied a dozen times as it grows.
+void ReserveNoteList(MidiNoteList& list)
+{
+    list.Records.reserve(MidiNoteListCapacity);
+    list.OpenBefore.reserve(MidiNoteListCapacity);
+}
+
+// `count` rests from `start`, `step` ticks each but the last, which ends at
+// `end` at the latest. Each is opened and closed at once, as NoteListStart
+// and NoteListEnd with key 0 leave it: the key-0 note open before them stays
+// the newest one open. A long gap makes two thousand of these, so they skip
+// the open-note bookkeeping.
+void AddRests(MidiNoteList& list, qint64 start, qint64 step, qint64 end, qint64 count)
+{
+    if (count <= 0)
+        return;
+    if (list.Records.empty())
+        ReserveNoteList(list);
+    const size_t first = list.Records.size();
+    list.Records.resize(first + static_cast<size_t>(count));
+    list.OpenBefore.insert(list.OpenBefore.end(), static_cast<size_t>(count),
+                           list.NewestOpen.empty() ? -1 : list.NewestOpen[0]);
+    MidiNoteRecord* rest = list.Records.data() + first;
+    for (qint64 at = start; rest != list.Records.data() + list.Records.size(); ++rest, at += step)
+        *rest = MidiNoteRecord{0, at, std::min(step, end - at)};
+}
+
 // Builds the log lines of a walk in one reused buffer: numbers are written
 // straight into it and a line becomes a QString only for a sink that takes
 // one, so a long file logs without an allocation per event.
 class LineWriter {
 public:
-    explicit LineWriter(const MidiImportLog& log) : log_(log) { line_.reserve(128); }
+    explicit LineWriter(const MidiImportLog& log) : log_(log)
+    {
+        if (Wanted())
+            line_.reserve(128);
+    }
 
-    bool Wanted() const { return static_cast<bool>(log_.AddLine) || static_cast<bool>(log_.AddBytes); }
+    bool Wanted() const { return Logs(log_); }
 
     // The start of an event line: its time and track.
     LineWriter& Begin(const MidiReaderState& state, qint64 tick, int ticksPerQuarter, int track)
@@ -90,6 +125,12 @@ public:
             timeTrack_ = track;
         }
         line_.assign(time_);
+        return *this;
+    }
+    // The start of a line that belongs to no event.
+    LineWriter& Plain()
+    {
+        line_.clear();
         return *this;
     }
     LineWriter& Add(std::string_view text)
@@ -147,7 +188,7 @@ public:
     TrackWalk(const QByteArray& image, qint64 start, qint64 end, int q, MidiPass pass, MidiReaderState& state,
               const MidiImportLog& log, int track)
         : image_(image), end_(Limit(image, end)), pos_(std::clamp<qint64>(start, 0, end_)), q_(q),
-          convert_(pass == MidiPass::Convert), state_(state), log_(log), track_(track), writer_(log),
+          convert_(pass == MidiPass::Convert), state_(state), track_(track), writer_(log),
           logging_(convert_ && writer_.Wanted())
     {
     }
@@ -198,7 +239,6 @@ private:
     const int q_;
     const bool convert_;
     MidiReaderState& state_;
-    const MidiImportLog& log_;
     const int track_;
     qint64 tick_ = 0;
     int runningStatus_ = 0;
@@ -210,11 +250,16 @@ private:
 
 MidiTrackWalkEnd TrackWalk::Stop(const char* reason, qint64 at)
 {
-    if (convert_)
-        LogLine(log_, QStringLiteral("[WARN] Track %1: %2 at byte %3; the rest of the track is skipped.")
-                          .arg(track_)
-                          .arg(QLatin1String(reason))
-                          .arg(at));
+    if (convert_ && writer_.Wanted())
+        writer_.Plain()
+            .Add("[WARN] Track ")
+            .Add(track_)
+            .Add(": ")
+            .Add(reason)
+            .Add(" at byte ")
+            .Add(at)
+            .Add("; the rest of the track is skipped.")
+            .End();
     return MidiTrackWalkEnd::Stopped;
 }
 
@@ -323,26 +368,27 @@ void TrackWalk::ChannelEvent(int status, int data1, int data2)
 void TrackWalk::FillRests(int channel, int velocity)
 {
     MidiNoteList* list = NoteList(state_, track_);
-    if (list == nullptr)
+    if (list == nullptr || q_ <= 0 || lastNoteEnd_ >= tick_)
         return;
-    while (lastNoteEnd_ < tick_) {
-        const qint64 length = std::min<qint64>(tick_ - lastNoteEnd_, q_);
-        if (length <= 0)
-            break;
-        // A long gap at a small division would otherwise make rests far beyond
-        // what a score can hold.
-        if (list->Records.size() >= static_cast<size_t>(MidiNoteListCapacity)) {
-            list->Truncated = true;
-            break;
-        }
-        if (logging_)
+    // One rest a quarter, the last one shorter. A long gap at a small division
+    // would otherwise make rests far beyond what a score can hold.
+    const qint64 needed = (tick_ - lastNoteEnd_ - 1) / q_ + 1;
+    const qint64 room = MidiNoteListCapacity - static_cast<qint64>(list->Records.size());
+    const qint64 count = std::clamp<qint64>(needed, 0, room);
+    if (!logging_) {
+        AddRests(*list, lastNoteEnd_, q_, tick_, count);
+        lastNoteEnd_ = std::min(lastNoteEnd_ + count * q_, tick_);
+    } else {
+        for (qint64 k = 0; k < count; ++k) {
+            const qint64 length = std::min<qint64>(tick_ - lastNoteEnd_, q_);
             LogChannel(lastNoteEnd_, 0x9, channel, 0, velocity);
-        NoteListStart(state_, track_, 0, lastNoteEnd_);
-        if (logging_)
+            AddRests(*list, lastNoteEnd_, length, lastNoteEnd_ + length, 1);
             LogChannel(lastNoteEnd_ + length, 0x8, channel, 0, velocity);
-        lastNoteEnd_ += length;
-        NoteListEnd(state_, track_, 0, lastNoteEnd_);
+            lastNoteEnd_ += length;
+        }
     }
+    if (needed > room)
+        list->Truncated = true;
 }
 
 void TrackWalk::LogChannel(qint64 tick, int kind, int channel, int data1, int data2)
@@ -588,47 +634,70 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
     if (headerLength > 6)
         pos += headerLength - 6;
 
-    LogLine(log, QStringLiteral("===== MIDI Header ====="));
-    LogLine(log, QStringLiteral("Format: %1, Tracks: %2, Division: %3")
-                     .arg(file.Format)
-                     .arg(file.TrackCount)
-                     .arg(file.Division));
+    // Formatted only for a sink, and without a QString each.
+    const bool logs = Logs(log);
+    LineWriter line(log);
+    if (logs) {
+        line.Plain().Add("===== MIDI Header =====").End();
+        line.Plain()
+            .Add("Format: ")
+            .Add(file.Format)
+            .Add(", Tracks: ")
+            .Add(file.TrackCount)
+            .Add(", Division: ")
+            .Add(file.Division)
+            .End();
+    }
 
     state.MidiIsSmpte = file.Division < 0;
     state.MidiUsPerTick = 0;
     if (!state.MidiIsSmpte) {
-        if (file.Division == 0)
-            LogLine(log, QStringLiteral("[WARN] Invalid PPQN division; timing may be incorrect."));
-        LogLine(log, QStringLiteral("Timing: PPQN = ") + QString::number(file.Division));
+        if (logs && file.Division == 0)
+            line.Plain().Add("[WARN] Invalid PPQN division; timing may be incorrect.").End();
+        if (logs)
+            line.Plain().Add("Timing: PPQN = ").Add(file.Division).End();
         state.MidiPpqn = file.Division;
     } else {
         const int high = (file.Division >> 8) & 0xFF;
         state.MidiSmpteFps = -(high >= 0x80 ? high - 0x100 : high);
         state.MidiSmpteTicksPerFrame = file.Division & 0xFF;
         if (state.MidiSmpteFps < 1 || state.MidiSmpteTicksPerFrame < 1) {
-            LogLine(log, QStringLiteral("[WARN] Invalid SMPTE division; timing may be incorrect."));
+            if (logs)
+                line.Plain().Add("[WARN] Invalid SMPTE division; timing may be incorrect.").End();
             state.MidiUsPerTick = 0;
         } else {
             state.MidiUsPerTick = 1000000.0 / (state.MidiSmpteTicksPerFrame * state.MidiSmpteFps);
         }
-        LogLine(log, QStringLiteral("Timing: SMPTE %1 fps, %2 ticks/frame")
-                         .arg(state.MidiSmpteFps)
-                         .arg(state.MidiSmpteTicksPerFrame));
+        if (logs)
+            line.Plain()
+                .Add("Timing: SMPTE ")
+                .Add(state.MidiSmpteFps)
+                .Add(" fps, ")
+                .Add(state.MidiSmpteTicksPerFrame)
+                .Add(" ticks/frame")
+                .End();
         state.MidiPpqn = 480;
     }
 
     for (int track = 1; track <= file.TrackCount; ++track) {
-        const auto chunk = ReadChars(image, pos, size, 4);
-        const auto length = chunk && *chunk == "MTrk" ? ReadUInt32BE(image, pos, size) : std::nullopt;
+        // Compared in place: a file may hold thousands of chunks.
+        const bool tagged = Fits(image, pos, size, 4) && QByteArrayView(image).sliced(pos, 4) == "MTrk";
+        if (tagged)
+            pos += 4;
+        const auto length = tagged ? ReadUInt32BE(image, pos, size) : std::nullopt;
         if (!length)
             return fail(QStringLiteral("[ERROR] Missing MTrk at track ") + QString::number(track));
         const MidiTrackChunk entry{pos, *length, std::min<qint64>(pos + *length, size)};
-        if (entry.End < pos + entry.Length)
-            LogLine(log, QStringLiteral("[WARN] Track %1: chunk length %2 runs past the end of the file; "
-                                        "only %3 bytes are read.")
-                             .arg(track)
-                             .arg(entry.Length)
-                             .arg(entry.End - entry.Start));
+        if (logs && entry.End < pos + entry.Length)
+            line.Plain()
+                .Add("[WARN] Track ")
+                .Add(track)
+                .Add(": chunk length ")
+                .Add(entry.Length)
+                .Add(" runs past the end of the file; only ")
+                .Add(entry.End - entry.Start)
+                .Add(" bytes are read.")
+                .End();
         file.Tracks.push_back(entry);
         pos += entry.Length;
     }
@@ -671,12 +740,8 @@ void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
         return;
     }
     const int index = static_cast<int>(list->Records.size());
-    if (index == 0) {
-        // The list is capped, so it can take its full size at once instead of
-        // being copied a dozen times as it grows.
-        list->Records.reserve(MidiNoteListCapacity);
-        list->OpenBefore.reserve(MidiNoteListCapacity);
-    }
+    if (index == 0)
+        ReserveNoteList(*list);
     list->Records.push_back(MidiNoteRecord{key, tick, 0});
     if (key < 0 || key >= MidiKeyCount) {
         list->OpenBefore.push_back(-1);

@@ -76,7 +76,11 @@ public:
         while (!AtEnd() && !IsLineEnd(bytes_[pos_])) {
             ++pos_;
         }
-        QByteArray record = bytes_.mid(start, pos_ - start);
+        // With room for the padding an element gets once loaded, so that a
+        // line is allocated once.
+        QByteArray record;
+        record.reserve(std::max<qsizetype>(pos_ - start, LoadedElementLength));
+        record.append(bytes_.constData() + start, pos_ - start);
         SkipLineEnd();
         return record;
     }
@@ -182,12 +186,33 @@ QString FailureMessage(ScoreLoadStatus status, const QString& path) {
 
 ScoreLoad ParseScoreFile(const QByteArray& bytes) {
     ScoreLoad load;
-    ScoreDocument& doc = load.Document;
-    RecordReader reader(bytes);
+    ParseScoreFile(bytes, load);
+    return load;
+}
 
+void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
+    // A parse writes no line above its final count + 1 (a rejected record
+    // borrows the next index only until the next record), and a failed one
+    // leaves the count at the last line it wrote; so only those lines need
+    // emptying for the load to read as a fresh one.
+    ScoreDocument& doc = load.Document;
+    const int used = std::clamp(doc.ScoreLineCount + 1, 0, ScoreLineCapacity);
+    for (int i = 0; i <= used; ++i) {
+        doc.ScoreLines[i] = QByteArray();
+    }
+    doc.ScoreLineCount = 0;
+    doc.ScoreFileName.clear();
+    doc.ScoreModified = false;
+    doc.Description.clear();
+    doc.TextFontName.clear();
+    load.Status = ScoreLoadStatus::CantOpen;
+    load.Message.clear();
+    load.Legacy = false;
+
+    RecordReader reader(bytes);
     const std::optional<QByteArray> first = reader.ReadItem();
     if (!first) {
-        return Failure(ScoreLoadStatus::CantOpen);
+        return;
     }
     // The signature is recognised after the conversion, which leaves plain
     // ASCII such as the signature unchanged.
@@ -195,7 +220,7 @@ ScoreLoad ParseScoreFile(const QByteArray& bytes) {
     if (converted == FileSignature) {
         const std::optional<QByteArray> title = reader.ReadItem();
         if (!title) {
-            return Failure(ScoreLoadStatus::CantOpen);
+            return;
         }
         doc.Description = TitleFromBytes(*title);
     } else {
@@ -229,7 +254,9 @@ ScoreLoad ParseScoreFile(const QByteArray& bytes) {
         if (IsAcceptedLine(line)) {
             if (count > ScoreLineCapacity) {
                 // Loading a cut-off copy would let a later Save destroy the rest.
-                return Failure(ScoreLoadStatus::MemoryFull);
+                load.Status = ScoreLoadStatus::MemoryFull;
+                doc.ScoreLineCount = ScoreLineCapacity;
+                return;
             }
             doc.ScoreLines[count] = line;
         } else if (count >= FirstElementIndex) {
@@ -249,7 +276,6 @@ ScoreLoad ParseScoreFile(const QByteArray& bytes) {
     }
     doc.ScoreModified = false;
     load.Status = ScoreLoadStatus::Ok;
-    return load;
 }
 
 ScoreLoad LoadScoreFile(const QString& path) {
@@ -305,9 +331,11 @@ QByteArray ScoreFileHeader(const QString& description) {
 }
 
 QByteArray SerializeScore(const ScoreDocument& doc) {
-    QByteArray bytes = ScoreFileHeader(doc.Description);
+    const QByteArray header = ScoreFileHeader(doc.Description);
     const int count = std::clamp(doc.ScoreLineCount, 0, ScoreLineCapacity);
-    bytes.reserve(bytes.size() + count * (LineBufLength + 2));
+    QByteArray bytes;
+    bytes.reserve(header.size() + count * (LineBufLength + 2));
+    bytes += header;
     for (int i = 1; i <= count; ++i) {
         const QByteArrayView line(doc.ScoreLines[i]);
         const qsizetype start = bytes.size();

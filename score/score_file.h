@@ -47,6 +47,10 @@ struct ScoreLoad {
 // Parses the bytes of a score file into a new document. All or nothing: on
 // failure Document is not to be used.
 ScoreLoad ParseScoreFile(const QByteArray& bytes);
+// The same into a load that is fresh or holds an earlier parse, untouched
+// since: it empties only the lines that parse used instead of building a new
+// 2049-line table, for a caller that parses many files in a row.
+void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load);
 
 // Reads and parses the file at `path` (trailing blanks removed when opening).
 // On failure Message holds the text to show: "Can't open File" and the path

@@ -18,13 +18,8 @@ void AppendInteger(std::string& out, qint64 value) {
     out.append(buf, result.ptr);
 }
 
-// The lines of a text file with any of the three line ends.
-std::optional<std::vector<QByteArray>> ReadLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray text = file.readAll();
+// The lines of a text with any of the three line ends.
+std::vector<QByteArray> SplitLines(const QByteArray& text) {
     std::vector<QByteArray> lines;
     qsizetype begin = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
@@ -39,6 +34,15 @@ std::optional<std::vector<QByteArray>> ReadLines(const QString& path) {
         }
     }
     return lines;
+}
+
+// The lines of a text file.
+std::optional<std::vector<QByteArray>> ReadLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return SplitLines(file.readAll());
 }
 
 // The comma-separated numbers of a line; nullopt unless there are exactly
@@ -140,18 +144,22 @@ void AppendNoteRecord(std::string& out, const QuantizedNote& note) {
     out += "\r\n";
 }
 
-std::optional<std::vector<PitchSegment>> ReadPitchRecords(const QString& path) {
-    const auto lines = ReadLines(path);
-    if (!lines) {
-        return std::nullopt;
-    }
+std::vector<PitchSegment> ParsePitchRecords(const QByteArray& text) {
     std::vector<PitchSegment> records;
-    for (const QByteArray& line : *lines) {
+    for (const QByteArray& line : SplitLines(text)) {
         if (const auto f = Fields(line, 4)) {
             records.push_back({(*f)[0], (*f)[1], (*f)[2], (*f)[3]});
         }
     }
     return records;
+}
+
+std::optional<std::vector<PitchSegment>> ReadPitchRecords(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return ParsePitchRecords(file.readAll());
 }
 
 std::optional<std::vector<CycleRecord>> ReadCycleRecords(const QString& path) {

@@ -60,6 +60,8 @@ void AppendNoteRecord(std::string& out, const QuantizedNote& note);
 // with CR LF, LF or CR line ends; nullopt when the file cannot be read. A line
 // that does not hold four numbers is skipped.
 std::optional<std::vector<PitchSegment>> ReadPitchRecords(const QString& path);
+// The same records from the text of such a file.
+std::vector<PitchSegment> ParsePitchRecords(const QByteArray& text);
 
 // Reads a cycle file ("tmp1"); nullopt when it cannot be read. Lines that do
 // not hold ten whole numbers are skipped.

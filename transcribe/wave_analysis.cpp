@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,28 +43,32 @@ double Sane(double value, double fallback) {
 qint64 Nearest(double value) { return static_cast<qint64>(std::nearbyint(Sane(value, 0))); }
 qint64 Floor(double value) { return static_cast<qint64>(std::floor(Sane(value, 0))); }
 
-// A text file of records, written through a buffer. Remembers whether every
-// write reached the file.
+// A text file of records, written through a buffer, or a text kept whole in
+// memory. Remembers whether every write reached the file.
 class RecordWriter {
 public:
-    explicit RecordWriter(const QString& path) : file_(path) {
-        ok_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        buffer_.reserve(BufferSize + 256);
+    explicit RecordWriter(const QString& path) : file_(std::make_unique<QFile>(path)), buffer_(&own_) {
+        ok_ = file_->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        own_.reserve(BufferSize + 256);
     }
+    // Replaces `text` with what is written.
+    explicit RecordWriter(std::string& text) : buffer_(&text), ok_(true) { text.clear(); }
     ~RecordWriter() { Close(); }
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
 
-    std::string& Buffer() { return buffer_; }
+    std::string& Buffer() { return *buffer_; }
     // Call after each append: writes the buffer out once it is full.
     void MaybeFlush() {
-        if (buffer_.size() >= BufferSize) {
+        if (file_ && own_.size() >= BufferSize) {
             Flush();
         }
     }
     bool Close() {
-        if (file_.isOpen()) {
+        if (file_ && file_->isOpen()) {
             Flush();
-            file_.close();
-            ok_ = ok_ && file_.error() == QFileDevice::NoError;
+            file_->close();
+            ok_ = ok_ && file_->error() == QFileDevice::NoError;
         }
         return ok_;
     }
@@ -71,14 +77,15 @@ private:
     static constexpr std::size_t BufferSize = 1 << 16;
 
     void Flush() {
-        if (ok_ && !buffer_.empty()) {
-            ok_ = file_.write(buffer_.data(), qint64(buffer_.size())) == qint64(buffer_.size());
+        if (ok_ && !own_.empty()) {
+            ok_ = file_->write(own_.data(), qint64(own_.size())) == qint64(own_.size());
         }
-        buffer_.clear();
+        own_.clear();
     }
 
-    QFile file_;
-    std::string buffer_;
+    std::unique_ptr<QFile> file_;  // none for a text in memory
+    std::string own_;
+    std::string* buffer_;
     bool ok_ = false;
 };
 
@@ -151,6 +158,58 @@ private:
     const uchar* data_ = nullptr;
     qint64 length_ = 0;
 };
+
+// Where one analysis reads its wave and writes its files.
+class AnalysisIo {
+public:
+    virtual ~AnalysisIo() = default;
+    // The wave's bytes (none for a missing wave), valid until the analysis ends.
+    // Asked for once the recording timer has stopped.
+    virtual std::pair<const uchar*, qint64> Wave() = 0;
+    virtual std::unique_ptr<RecordWriter> Open(const char* name) = 0;
+};
+
+// The wave file and the analysis files of a folder.
+class FolderIo : public AnalysisIo {
+public:
+    FolderIo(const QString& wavePath, const QString& folder) : wavePath_(wavePath), folder_(folder) {}
+    std::pair<const uchar*, qint64> Wave() override {
+        wave_.emplace(wavePath_);
+        return {wave_->Data(), wave_->Length()};
+    }
+    std::unique_ptr<RecordWriter> Open(const char* name) override {
+        return std::make_unique<RecordWriter>(folder_.filePath(QString::fromLatin1(name)));
+    }
+
+private:
+    QString wavePath_;
+    QDir folder_;
+    std::optional<WaveBytes> wave_;
+};
+
+// A wave and analysis files held in memory.
+class MemoryIo : public AnalysisIo {
+public:
+    MemoryIo(const QByteArray& wave, AnalysisTexts& texts) : wave_(wave), texts_(texts) {}
+    std::pair<const uchar*, qint64> Wave() override {
+        return {reinterpret_cast<const uchar*>(wave_.constData()), wave_.size()};
+    }
+    std::unique_ptr<RecordWriter> Open(const char* name) override {
+        const std::string_view file(name);
+        std::string& text = file == CycleFileName     ? texts_.Cycles
+                            : file == TraceFileName   ? texts_.Trace
+                            : file == SegmentFileName ? texts_.Segments
+                                                      : texts_.Notes;
+        return std::make_unique<RecordWriter>(text);
+    }
+
+private:
+    const QByteArray& wave_;
+    AnalysisTexts& texts_;
+};
+
+AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& state, const AnalysisInput& input,
+                        const AnalysisHooks& hooks, AnalysisIo& io);
 
 }  // namespace
 
@@ -353,6 +412,21 @@ std::vector<QuantizedNote> MakeNotes(std::vector<PitchSegment> table, float Q) {
 
 AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionState& state,
                                  const AnalysisInput& input, const AnalysisHooks& hooks) {
+    FolderIo io(input.TextWaveFile, input.Folder.isEmpty() ? WorkFolder() : input.Folder);
+    return Analyse(settings, state, input, hooks, io);
+}
+
+AnalysisOutcome AnalyseWaveImage(TranscriptionSettings& settings, TranscriptionState& state,
+                                 const QByteArray& wave, const AnalysisInput& input, const AnalysisHooks& hooks,
+                                 AnalysisTexts& texts) {
+    MemoryIo io(wave, texts);
+    return Analyse(settings, state, input, hooks, io);
+}
+
+namespace {
+
+AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& state, const AnalysisInput& input,
+                        const AnalysisHooks& hooks, AnalysisIo& io) {
     AnalysisOutcome outcome;
     if (hooks.StopRecordingTimer) {
         hooks.StopRecordingTimer();
@@ -372,21 +446,22 @@ AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionS
     if (hooks.EnableAnalysis) {
         hooks.EnableAnalysis(false);
     }
-    const QDir folder(input.Folder.isEmpty() ? WorkFolder() : input.Folder);
-    const auto pathOf = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
 
     {
         // A missing wave reads as an empty one; it is not created.
-        const WaveBytes wave(input.TextWaveFile);
-        const AnalysisWaveHeader header = InspectAnalysisWave(wave.Data(), wave.Length());
+        const auto [waveData, waveLength] = io.Wave();
+        const AnalysisWaveHeader header = InspectAnalysisWave(waveData, waveLength);
         outcome.WaveUsable = header.Usable;
-        state.Lenf97 = header.Usable ? wave.Length() : 0;
+        state.Lenf97 = header.Usable ? waveLength : 0;
         state.BitRate = header.BitRate;
         const AnalysisWalk walk = PlanAnalysisWalk(settings, header, state.Lenf97);
 
-        RecordWriter cycles(pathOf(CycleFileName));
-        RecordWriter trace(pathOf(TraceFileName));
-        RecordWriter segments(pathOf(SegmentFileName));
+        const std::unique_ptr<RecordWriter> cyclesFile = io.Open(CycleFileName);
+        const std::unique_ptr<RecordWriter> traceFile = io.Open(TraceFileName);
+        const std::unique_ptr<RecordWriter> segmentsFile = io.Open(SegmentFileName);
+        RecordWriter& cycles = *cyclesFile;
+        RecordWriter& trace = *traceFile;
+        RecordWriter& segments = *segmentsFile;
 
         state.SilentInd = 0;
         double Ind = 0;
@@ -417,7 +492,7 @@ AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionS
             };
         }
         if (walk.Count > 0) {
-            DetectCycles(wave.Data() + (walk.FirstPosition - 1), walk.Count, walk.FirstAnalysisPosition,
+            DetectCycles(waveData + (walk.FirstPosition - 1), walk.Count, walk.FirstAnalysisPosition,
                          settings.Method, settings.CutOff, sinks);
         }
         segmenter.Finish();
@@ -436,11 +511,11 @@ AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionS
         TrimLeadingSilence(table, state.SilentInd, settings, state.Lenf97);
         const float Q = NoteQuantum(settings.VSMinDur, state.BitRate, input.ShownTempo);
         outcome.Notes = MakeNotes(std::move(table), Q);
-        RecordWriter notes(pathOf(NoteFileName));
+        const std::unique_ptr<RecordWriter> notes = io.Open(NoteFileName);
         for (const QuantizedNote& note : *outcome.Notes) {
-            AppendNoteRecord(notes.Buffer(), note);
+            AppendNoteRecord(notes->Buffer(), note);
         }
-        outcome.FilesWritten = notes.Close() && outcome.FilesWritten;
+        outcome.FilesWritten = notes->Close() && outcome.FilesWritten;
     }
 
     if (hooks.ViewWave) {
@@ -454,5 +529,7 @@ AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionS
     }
     return outcome;
 }
+
+}  // namespace
 
 }  // namespace nuvelo

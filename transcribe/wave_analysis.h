@@ -23,11 +23,13 @@
 //   input.ShownTempo = <the shown tempo>;
 //   input.Key = KeyLettersInForce(doc.ScoreLines, edit.CursorIndex);
 //   CmTranslateClick(settings, state, input, hooks);
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "transcribe/analysis_files.h"
@@ -193,5 +195,19 @@ struct AnalysisOutcome {
 // canonical header counts as empty. Shows no message.
 AnalysisOutcome CmTranslateClick(TranscriptionSettings& settings, TranscriptionState& state,
                                  const AnalysisInput& input, const AnalysisHooks& hooks);
+
+// The analysis files' text, for an analysis that keeps them in memory.
+struct AnalysisTexts {
+    std::string Cycles;    // "tmp1"
+    std::string Trace;     // "tmp5"
+    std::string Segments;  // "tmp2"
+    std::string Notes;     // "tmp3", kept when a run finds no segment
+};
+
+// CmTranslateClick on a wave already in memory (`input.TextWaveFile` only
+// needs to be set), writing the files' text into `texts` instead of a folder.
+AnalysisOutcome AnalyseWaveImage(TranscriptionSettings& settings, TranscriptionState& state,
+                                 const QByteArray& wave, const AnalysisInput& input, const AnalysisHooks& hooks,
+                                 AnalysisTexts& texts);
 
 }  // namespace nuvelo

@@ -15,17 +15,8 @@ namespace {
 class CommitWindowTest : public test::WiredAppTest {
 protected:
     Application& OpenedInEditMode() {
-        Application& a = Started();
-        dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        Application& a = WiredAppTest::OpenedInEditMode("score_two_notes.zel");
         EXPECT_EQ(a.Document.ScoreLineCount, 5);
-        a.Edit.EditorMode = 1;
-        a.Form().EditorFrame->show();
-        wiring->PrepareScoreViewNow();
-        a.Edit.CursorIndex = 4;
-        // Open leaves the step at 0; the keys set it before they commit.
-        a.Edit.CursorStep = 1;
-        wiring->Editing().RefreshCursorLine();
         return a;
     }
     bool Lit(Application& a, int overlay) {
@@ -41,7 +32,7 @@ TEST_F(CommitWindowTest, TheCommitButtonsStoreInsertAndDeleteWithOneSnapshotEach
     EXPECT_FALSE(Lit(a, 71));
 
     f.RCDTxt->setText(QStringLiteral("55  2K"));
-    emit f.MarkImage[58]->clicked();
+    emit f.MarkImage[58]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLines[4], QByteArray("55  2K"));
     EXPECT_EQ(a.Undo.UndoPos(), 1);
     EXPECT_EQ(a.Edit.CursorIndex, 5);
@@ -57,14 +48,14 @@ TEST_F(CommitWindowTest, TheCommitButtonsStoreInsertAndDeleteWithOneSnapshotEach
     EXPECT_EQ(f.Labels().L(0).Left(), f.Labels().L(5).Left());
 
     f.RCDTxt->setText(QStringLiteral("REP{"));
-    emit f.MarkImage[59]->clicked();
+    emit f.MarkImage[59]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLineCount, 6);
     EXPECT_EQ(a.Document.ScoreLines[5], QByteArray("REP{"));
     EXPECT_EQ(a.Document.ScoreLines[6].trimmed(), QByteArray("23  8"));
     EXPECT_EQ(a.Edit.CursorIndex, 6);
     EXPECT_EQ(a.Undo.UndoPos(), 2);
 
-    emit f.MarkImage[60]->clicked();
+    emit f.MarkImage[60]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLineCount, 5);
     EXPECT_EQ(a.Edit.CursorIndex, 5);
     EXPECT_EQ(a.Document.PenLine(), QByteArray("REP{"));
@@ -78,8 +69,8 @@ TEST_F(CommitWindowTest, TheCommitButtonsDoNothingOnTheHeaderLines) {
     a.Edit.CursorIndex = 2;
     wiring->Editing().RefreshCursorLine();
     a.Form().RCDTxt->setText(QStringLiteral("TEMPO 90"));
-    emit a.Form().MarkImage[59]->clicked();
-    emit a.Form().MarkImage[58]->clicked();
+    emit a.Form().MarkImage[59]->mouseDown(1, 0, 0, 0);
+    emit a.Form().MarkImage[58]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLines[3].trimmed(), QByteArray("RHYTM2/4"));
     EXPECT_EQ(a.Document.ScoreLineCount, 5);
     EXPECT_EQ(a.Undo.UndoPos(), 0);

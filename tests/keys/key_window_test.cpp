@@ -89,7 +89,7 @@ TEST_F(KeyWindowTest, CtrlZOnThePictureUndoesACommit) {
     const QByteArray before = a.Document.ScoreLines[4];
     wiring->Editing().RefreshCursorLine();
     f.RCDTxt->setText(QStringLiteral("55  2K"));
-    emit f.MarkImage[58]->clicked();
+    emit f.MarkImage[58]->mouseDown(1, 0, 0, 0);
     ASSERT_EQ(a.Document.ScoreLines[4], QByteArray("55  2K"));
     EXPECT_TRUE(Press(f.Pic, Qt::Key_Z, Qt::ControlModifier));
     EXPECT_EQ(a.Document.ScoreLines[4].trimmed(), before.trimmed());
@@ -110,9 +110,9 @@ TEST_F(KeyWindowTest, TheCommitButtonsAreTheKeysEnterInsertAndDelete) {
     Application& a = OpenedInEditMode();
     RecordKeys();
     Form1& f = a.Form();
-    emit f.MarkImage[58]->clicked();
-    emit f.MarkImage[59]->clicked();
-    emit f.MarkImage[60]->clicked();
+    emit f.MarkImage[58]->mouseDown(1, 0, 0, 0);
+    emit f.MarkImage[59]->mouseDown(1, 0, 0, 0);
+    emit f.MarkImage[60]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(keys, (std::vector<std::tuple<char, int, int>>{{'p', 13, 0}, {'p', 45, 0}, {'p', 46, 0}}));
 }
 
@@ -123,7 +123,7 @@ TEST_F(KeyWindowTest, TheInsertButtonLeavesTheHeaderAloneAfterAnInsertThatKeptTh
     a.Edit.CursorStep = 0;
     a.Edit.CursorIndex = 3;
     const QByteArray rhythm = a.Document.ScoreLines[3];
-    emit a.Form().MarkImage[59]->clicked();
+    emit a.Form().MarkImage[59]->mouseDown(1, 0, 0, 0);
     EXPECT_EQ(a.Document.ScoreLines[3], rhythm);
     EXPECT_EQ(a.Document.ScoreLineCount, 5);
 }

@@ -530,6 +530,38 @@ TEST_F(MidiFileReaderTest, RestRowsCarryTheNoteOnsChannelAndVelocity)
                                      "960t  1.000s  Tr1  NoteOn   ch=3 key=62 vel=77"}));
 }
 
+// Unlogged, the rests of a gap are added together; the lists must be those
+// of the logged walk, including a key-0 note open across the rests, a last
+// rest shorter than a quarter, and the cut at the lists' capacity.
+TEST_F(MidiFileReaderTest, RestsAreTheSameWithoutALog)
+{
+    const struct {
+        const char* name;
+        int division;
+        QByteArray events;
+    } cases[] = {
+        {"a gap of two quarters and a bit", 480, Ev(1000, {0x90, 60, 90}) + Ev(480, {60, 0}) + Ev(100, {62, 90})},
+        {"a key-0 note open across a gap", 480,
+         Ev(0, {0x90, 0, 90}) + Ev(960, {0x80, 60, 0}) + Ev(700, {0x90, 61, 90}) + Ev(10, {0x80, 0, 0}) +
+             Ev(0, {0x80, 61, 0})},
+        {"a gap beyond the capacity", 1, Ev(10000000, {0x90, 60, 90}) + Ev(10, {60, 0})},
+        {"two gaps, the second cut", 2, Ev(3000, {0x90, 60, 90}) + Ev(1, {60, 0}) + Ev(5000, {0x90, 62, 90})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderRun logged(Smf(0, c.division, {c.events}));
+        logged.Convert(1);
+        MidiReaderState state;
+        const MidiFile file = ScanMidiImage(Smf(0, c.division, {c.events}), state, MidiImportLog{});
+        ConvertMidiTrack(file, 1, state, MidiImportLog{});
+        const MidiNoteList& quiet = state.TrackNoteLists.at(1);
+        const MidiNoteList& loud = logged.state.TrackNoteLists.at(1);
+        EXPECT_EQ(Records(state, 1), Records(logged.state, 1));
+        EXPECT_EQ(quiet.Truncated, loud.Truncated);
+        EXPECT_EQ(quiet.OpenBefore, loud.OpenBefore);
+    }
+}
+
 TEST_F(MidiFileReaderTest, LongGapStopsAtTheListsCapacity)
 {
     ReaderRun run(Smf(0, 1, {Ev(10000000, {0x90, 60, 90}) + Ev(10, {60, 0}) + Ev(0, {0xB0, 7, 1})}));

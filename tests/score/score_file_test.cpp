@@ -208,6 +208,35 @@ TEST(ScoreFileTest, Capacity) {
     EXPECT_EQ(over.Status, ScoreLoadStatus::MemoryFull);
 }
 
+// A load parsed into again and again reads each time as a fresh parse of the
+// same bytes: no line, title or flag of an earlier file is left behind.
+TEST(ScoreFileTest, AReusedLoadReadsAsAFreshOne) {
+    QList<QByteArray> full = kHeader;
+    for (int i = 0; i < 2045; ++i) {
+        full.append("13  8");
+    }
+    const QList<QByteArray> files[] = {
+        full,
+        full + QList<QByteArray>{"REP}"},        // too many lines
+        HeaderAnd({"13  8", "23  8", "13  5"}),  // the last record dropped, after borrowing an index
+        {"       G  ", "RHYTM4/4", "03  8"},
+        HeaderAnd({"13  8"}),
+    };
+    ScoreLoad reused;
+    for (const QList<QByteArray>& records : files) {
+        for (const QByteArray& bytes : {Signed("t\nu", records), Signed("", records).mid(20),
+                                        QByteArray("\"no end"), QByteArray()}) {
+            ParseScoreFile(bytes, reused);
+            const ScoreLoad fresh = ParseScoreFile(bytes);
+            EXPECT_EQ(reused.Status, fresh.Status) << records.size();
+            EXPECT_EQ(reused.Legacy, fresh.Legacy) << records.size();
+            if (fresh.Ok()) {
+                EXPECT_TRUE(reused.Document == fresh.Document) << records.size();
+            }
+        }
+    }
+}
+
 TEST(ScoreFileTest, HeaderTempos) {
     const struct {
         const char* line2;

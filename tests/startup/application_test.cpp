@@ -1,11 +1,14 @@
 // What the Application binds: the sound controls, the player's view of the
 // window, the commands others provide and the window's pictures.
 #include <QCloseEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "app/startup.h"
 #include "forms/form1.h"
@@ -108,7 +111,20 @@ TEST_F(ApplicationTest, TheWindowShowsThePicturesOfTheDataFolder) {
     for (ToggleImage* image : {f.Zel31, f.ImgLogo, f.InsImage[0], f.InsImage[7], f.InsImage[10], f.LoadFile}) {
         EXPECT_FALSE(image->pixmap().isNull()) << image->objectName().toStdString();
     }
-    EXPECT_TRUE(f.MarkImage[0]->pixmap().isNull());  // no picture of its own yet
+    // Every palette button and overlay has its picture, and a lit overlay
+    // never looks like the button it lies over.
+    for (std::size_t i = 0; i < f.MarkImage.size(); ++i) {
+        const QImage button = f.MarkImage[i]->pixmap().toImage();
+        const QImage lit = f.MIR[i]->pixmap().toImage();
+        ASSERT_FALSE(button.isNull()) << i;
+        ASSERT_FALSE(lit.isNull()) << i;
+        EXPECT_NE(button, lit) << i;
+        const QColor buttonCentre = button.pixelColor(2, button.height() / 2);
+        const QColor litCentre = lit.pixelColor(2, lit.height() / 2);
+        EXPECT_GT(std::abs(buttonCentre.value() - litCentre.value()) + std::abs(buttonCentre.hue() - litCentre.hue()),
+                  60)
+            << i;
+    }
 }
 
 }  // namespace

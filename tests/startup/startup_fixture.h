@@ -9,7 +9,10 @@
 
 #include "app/app_wiring.h"
 #include "app/application.h"
+#include "app/edit_wiring.h"
 #include "app/startup.h"
+#include "forms/controls.h"
+#include "forms/form1.h"
 #include "platform/font_registry.h"
 #include "platform/midi_out_recording.h"
 #include "platform/wave_player.h"
@@ -123,6 +126,22 @@ protected:
         Application& a = Build();
         wiring = std::make_unique<AppWiring>(a, [] {});
         EXPECT_EQ(RunStartup(a), StartupOutcome::Running);
+        return a;
+    }
+
+    // Started with a fixture score opened in edit mode, the cursor refreshed
+    // on the first element as a key would leave it.
+    Application& OpenedInEditMode(const char* fixture = "score_two_notes.zel") {
+        Application& a = Started();
+        dialogs.QueueOpenFile(FixturePath(fixture));
+        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        a.Edit.EditorMode = 1;
+        a.Form().EditorFrame->show();
+        wiring->PrepareScoreViewNow();
+        a.Edit.CursorIndex = 4;
+        // Open leaves the step at 0; the keys set it before they commit.
+        a.Edit.CursorStep = 1;
+        wiring->Editing().RefreshCursorLine();
         return a;
     }
 

@@ -404,5 +404,36 @@ TEST_F(WaveAnalysisTest, AnUnwritableFolderIsReported) {
     EXPECT_EQ(outcome.Segments.size(), 1U);
 }
 
+// The analysis of a wave in memory is the window's own: the same outcome and
+// the same file texts as from the file, for each detector, and a run without
+// segments leaves the notes text of the run before.
+TEST_F(WaveAnalysisTest, AWaveInMemoryGivesWhatTheFileGives) {
+    Record({{0, 0.2}, {NoteFrequency(64), 0.6}, {0, 0.1}, {NoteFrequency(67), 0.6}, {0, 0.2}});
+    const QByteArray wave = test::ReadFileBytes(input.TextWaveFile);
+    AnalysisTexts texts;
+    for (CycleMethod method : {CycleMethod::Simple, CycleMethod::Women, CycleMethod::Men}) {
+        settings.Method = method;
+        const AnalysisOutcome fromFile = Run();
+        TranscriptionState memoryState;
+        const AnalysisOutcome inMemory = AnalyseWaveImage(settings, memoryState, wave, input, {}, texts);
+        EXPECT_TRUE(inMemory.FilesWritten);
+        EXPECT_EQ(inMemory.CycleCount, fromFile.CycleCount) << int(method);
+        EXPECT_EQ(inMemory.Segments.size(), fromFile.Segments.size()) << int(method);
+        EXPECT_EQ(QByteArray::fromStdString(texts.Cycles), File(CycleFileName)) << int(method);
+        EXPECT_EQ(QByteArray::fromStdString(texts.Trace), File(TraceFileName)) << int(method);
+        EXPECT_EQ(QByteArray::fromStdString(texts.Segments), File(SegmentFileName)) << int(method);
+        EXPECT_EQ(QByteArray::fromStdString(texts.Notes), File(NoteFileName)) << int(method);
+        EXPECT_EQ(memoryState.BitRate, state.BitRate);
+    }
+    ASSERT_FALSE(texts.Notes.empty());
+    const std::string notes = texts.Notes;
+    TranscriptionState silentState;
+    const AnalysisOutcome silent =
+        AnalyseWaveImage(settings, silentState, test::ReadFileBytes(input.TextWaveFile).left(44), input, {}, texts);
+    EXPECT_TRUE(silent.Segments.empty());
+    EXPECT_TRUE(texts.Segments.empty());
+    EXPECT_EQ(texts.Notes, notes);
+}
+
 }  // namespace
 }  // namespace nuvelo

@@ -17,6 +17,10 @@
 #include <functional>
 #include <map>
 
+#include "music_text.h"
+#include "picture_parts.h"
+#include "palette_pictures.h"
+
 namespace {
 
 const QColor kInk(31, 59, 115);        // deep blue
@@ -24,22 +28,6 @@ const QColor kGold(217, 164, 0);
 const QColor kCream(255, 255, 192);    // the main window's background
 const QColor kWood(160, 98, 45);
 const QColor kDarkWood(96, 56, 24);
-
-// Music-font text: each byte goes through the font's private-use form.
-QString Music(const char* bytes) {
-    QString text;
-    for (const char* c = bytes; *c != 0; ++c) {
-        text += QChar(char16_t(0xF000 + static_cast<unsigned char>(*c)));
-    }
-    return text;
-}
-
-QFont MusicFont(double staffSpace) {
-    QFont font("ZelF31");
-    font.setPixelSize(int(std::lround(4 * staffSpace)));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
 
 QFont TextFont(const char* family, double pixels, bool bold = false) {
     QFont font(family);
@@ -331,28 +319,7 @@ void PlayWave(QPainter& p) {
 
 // --- tool pane images, drawn in a 40 x 40 box ------------------------------------
 
-void Speaker(QPainter& p, bool loud) {
-    p.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(kInk);
-    QPainterPath cone;
-    cone.moveTo(6, 15);
-    cone.lineTo(13, 15);
-    cone.lineTo(22, 7);
-    cone.lineTo(22, 33);
-    cone.lineTo(13, 25);
-    cone.lineTo(6, 25);
-    cone.closeSubpath();
-    p.drawPath(cone);
-    p.setBrush(Qt::NoBrush);
-    if (loud) {
-        p.drawArc(QRectF(18, 13, 10, 14), -50 * 16, 100 * 16);
-        p.drawArc(QRectF(18, 8, 16, 24), -50 * 16, 100 * 16);
-    } else {
-        p.setPen(QPen(QColor(190, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(26, 14), QPointF(36, 26));
-        p.drawLine(QPointF(36, 14), QPointF(26, 26));
-    }
-}
+void Speaker(QPainter& p, bool loud) { SpeakerSign(p, loud, kInk, QColor(190, 30, 30)); }
 
 void Pedal(QPainter& p) {
     p.setPen(QPen(QColor(90, 70, 20), 1.2));
@@ -560,7 +527,7 @@ std::map<QString, Picture> Pictures() {
     const auto in = [](std::function<void(QPainter&)> f) {
         return [f](QPainter& p, const QSize&) { f(p); };
     };
-    return {
+    std::map<QString, Picture> pictures{
         {"Zel31.png", {{1280, 800}, {}, Title}},
         {"ImgLogo.png", {{1280, 800}, {}, Logo}},
         {"Molvek1Image.png", {{75, 53}, {}, SmallLogo}},
@@ -591,6 +558,10 @@ std::map<QString, Picture> Pictures() {
         {"Image2.png", {{32, 16}, {}, SpeedKnob}},
         {"CmdJpg.png", {tool, tool, in(PictureFrame)}},
     };
+    for (auto& [name, draw] : PalettePictures()) {
+        pictures[name] = {PalettePictureSize, {}, [draw](QPainter& p, const QSize&) { draw(p); }};
+    }
+    return pictures;
 }
 
 }  // namespace
