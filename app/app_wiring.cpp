@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/application.h"
+#include "app/edit_mode_wiring.h"
 #include "app/edit_wiring.h"
 #include "app/key_wiring.h"
 #include "score/midi_import.h"
@@ -72,6 +73,8 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
 AppWiring::~AppWiring() {
     // The window outlives this object; its controls must find nothing bound.
     keys_.reset();
+    files_.Hooks.EditorChClick = nullptr;
+    editMode_.reset();
     app_.DisconnectPlayer();
     BindTranscriptionEditing(app_, nullptr, nullptr);
     referencePicture_.reset();
@@ -332,18 +335,11 @@ void AppWiring::ConnectWindowFrame() {
     frame_ = std::make_unique<MainWindowFrame>(app_.Form(), std::move(frame));
 
     referencePicture_ = std::make_unique<ReferencePicture>(app_.Form(), app_.Dialogs);
-    // The edit-mode switch until the editing commands bring theirs: entering
-    // marks the score changed; the reference picture belongs to edit mode.
-    files_.Hooks.EditorChClick = [this] {
-        EditState& edit = app_.Edit;
-        edit.EditorMode = edit.EditorMode == 0 ? 1 : 0;
-        if (edit.EditorMode == 1) {
-            app_.Document.ScoreModified = true;
-        } else if (files_.Hooks.AutoBeam) {
-            files_.Hooks.AutoBeam();
-        }
-        referencePicture_->EditModeChanged(edit.EditorMode);
-    };
+    // The "Edit" image, Ctrl+E, New, Open and Save switch the mode alike.
+    editMode_ = std::make_unique<EditModeWiring>(
+        app_, editing_->Context(), *referencePicture_, [this] { PrepareScoreViewNow(); },
+        [this] { files_.Hooks.AutoBeam(); });
+    files_.Hooks.EditorChClick = [this] { editMode_->Click(); };
 }
 
 void AppWiring::ReloadScore() {

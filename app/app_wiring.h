@@ -14,6 +14,7 @@
 namespace nuvelo {
 
 class Application;
+class EditModeWiring;
 class EditWiring;
 class KeyWiring;
 class Form1FileWindow;
@@ -49,6 +50,8 @@ public:
     EditWiring& Editing() { return *editing_; }
     // The key handler of the score picture.
     KeyWiring& Keys() { return *keys_; }
+    // The edit-mode switch on the window.
+    EditModeWiring& EditMode() { return *editMode_; }
 
 private:
     // One redraw with the window's state copied in before and shown after.
@@ -85,6 +88,8 @@ private:
     std::unique_ptr<EditWiring> editing_;
     // After the editing operations, so that it goes before them.
     std::unique_ptr<KeyWiring> keys_;
+    // The edit-mode switch; goes before the editing operations and the reference picture.
+    std::unique_ptr<EditModeWiring> editMode_;
 };
 
 }  // namespace nuvelo

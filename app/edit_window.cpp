@@ -60,7 +60,7 @@ void Form1EditWindow::SelectListLCRow(int r) {
 
 ScrollBarState Form1EditWindow::PicScroll() const {
     const QScrollBar* bar = form_.PicScroll;
-    return {bar->minimum(), bar->maximum(), bar->value(), bar->singleStep()};
+    return {bar->minimum(), bar->maximum(), bar->value(), bar->singleStep(), bar->pageStep()};
 }
 
 void Form1EditWindow::SetPicScrollValue(int value) {

@@ -12,7 +12,25 @@ namespace nuvelo {
 
 namespace {
 
+// Clears the flag when the questions are over, whichever way.
+class AskingScope {
+public:
+    explicit AskingScope(bool& asking) : asking_(asking) { asking_ = true; }
+    ~AskingScope() { asking_ = false; }
+    AskingScope(const AskingScope&) = delete;
+    AskingScope& operator=(const AskingScope&) = delete;
+
+private:
+    bool& asking_;
+};
+
 ExitOutcome RunExit(ExitContext& ctx) {
+    // One question at a time: a second one stacked on it would end the
+    // program under the first.
+    if (ctx.Asking) {
+        return ExitOutcome::Stayed;
+    }
+    const AskingScope asking(ctx.Asking);
     if (ctx.Files.Doc.ScoreModified) {
         if (!AskToSaveChanges(ctx.Files, QString::fromLatin1(FileChangedTitle))) {
             return ExitOutcome::Stayed;

@@ -19,6 +19,9 @@ struct ExitContext {
     QString ProgramTitle;
     // Ends the process at once (EndProgramNow in the program, a recorder in tests).
     std::function<void()> EndProgram;
+    // A question of the command is up: a second exit meanwhile (a close of
+    // the window manager during it) asks nothing and stays.
+    bool Asking = false;
 };
 
 enum class ExitOutcome {

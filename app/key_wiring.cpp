@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -112,6 +113,18 @@ void KeyWiring::SwitchEditMode() {
         click();
     }
 }
+
+void KeyWiring::PlayWavClick() {
+    if (TransportContext* t = app_.Transport()) {
+        PlayWav_Click(*t);
+    }
+}
+
+void KeyWiring::HideRecentList() {
+    app_.Form().RecentList->hide();
+}
+
+void KeyWiring::AllNotesOff() { app_.Midi.AllNotesOff(); }
 
 void KeyWiring::ToggleMidiInShown() {
     QWidget* box = app_.Form().ChMidiIn;

@@ -41,6 +41,9 @@ public:
     void OpenScore() override;
     void ExitProgram() override;
     void SwitchEditMode() override;
+    void PlayWavClick() override;
+    void HideRecentList() override;
+    void AllNotesOff() override;
     void ToggleMidiInShown() override;
     void ToggleMicInShown() override;
     void PlaceEditorFrameAndHelpBox() override;

@@ -97,7 +97,7 @@ double WindowPlaybackView::PictureTop() const { return TwipsTop(form_.Pic); }
 
 ScrollBarState WindowPlaybackView::PicScroll() const {
     const QScrollBar* bar = form_.PicScroll;
-    return {bar->minimum(), bar->maximum(), bar->value(), bar->singleStep()};
+    return {bar->minimum(), bar->maximum(), bar->value(), bar->singleStep(), bar->pageStep()};
 }
 
 void WindowPlaybackView::SetPicScrollValue(int value) {

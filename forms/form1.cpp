@@ -139,6 +139,8 @@ void Form1::BuildScoreView() {
     Place(DescriptText, QStringLiteral("DescriptText"), 0, 60, 3300, 440);
     DescriptText->setLayoutDirection(Qt::RightToLeft);
     DescriptText->setAlignment(Qt::AlignCenter);
+    // Its border shows only while the title is being edited.
+    DescriptText->setFrame(false);
     DescriptText->hide();
 
     PicScroll = MakeBar(this, QStringLiteral("PicScroll"), Qt::Vertical, 1, 1, 1, 1, 10, 255, 10000);

@@ -44,6 +44,12 @@ public:
     virtual void ExitProgram() = 0;
     // EditorCh.Click: the edit-mode switch.
     virtual void SwitchEditMode() = 0;
+    // InsImage_Click(10): playing the score's recording along, on or off.
+    virtual void PlayWavClick() = 0;
+    // RecentList hidden when it is shown.
+    virtual void HideRecentList() = 0;
+    // Note off for every key of the playing channels.
+    virtual void AllNotesOff() = 0;
     // The hidden entries of the MIDI import ("Midi In") and of the
     // audio-to-notation window ("Mic In"): shown when hidden, else hidden.
     virtual void ToggleMidiInShown() = 0;

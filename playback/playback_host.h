@@ -24,6 +24,7 @@ struct ScrollBarState {
     int Maximum = 0;
     int Value = 0;
     int SmallChange = 1;
+    int LargeChange = 1;
 };
 
 // What the player does to the main window beyond its control values: the

@@ -105,6 +105,22 @@ void SetTransportPlayingState(PlaybackHost& host) { SetFlags(host, false, true, 
 
 void SetTransportPausedState(PlaybackHost& host) { SetFlags(host, true, false, true); }
 
+void SetTransportState(PlaybackHost& host, TransportMode mode) {
+    switch (mode) {
+        case TransportMode::Stopped:
+            SetTransportStoppedState(host);
+            break;
+        case TransportMode::Playing:
+            SetTransportPlayingState(host);
+            break;
+        case TransportMode::Paused:
+            SetTransportPausedState(host);
+            break;
+    }
+}
+
+void SetPauseLabelVisible(PlaybackHost& host, bool visible) { ShowPauseLabel(host, visible); }
+
 void TransportPlay(TransportContext& c) {
     if (PlayRefused(c)) {
         return;

@@ -41,7 +41,7 @@ public:
     void SetCommandToolVisible(bool visible) override { commandToolVisible = visible; }
     void SetTxtCom(const QByteArray& text) override { txtCom = text; }
     void SelectListLCRow(int r) override { listLCSelected.insert(r); }
-    ScrollBarState PicScroll() const override { return {scrollMin, scrollMax, scrollValue, 1}; }
+    ScrollBarState PicScroll() const override { return {scrollMin, scrollMax, scrollValue, 1, largeChange}; }
     void SetPicScrollValue(int value) override;
     double PicTop() const override { return picTop; }
     double FormHeight() const override { return formHeight; }

@@ -52,7 +52,13 @@ void FakeKeyCommands::PauseCmdClick() {
     }
 }
 
-void FakeKeyCommands::SwitchEditMode() { rig_.edit.EditorMode = rig_.edit.EditorMode == 1 ? 0 : 1; }
+void FakeKeyCommands::SwitchEditMode() {
+    if (onSwitchEditMode) {
+        onSwitchEditMode();
+        return;
+    }
+    rig_.edit.EditorMode = rig_.edit.EditorMode == 1 ? 0 : 1;
+}
 
 std::vector<QByteArray> DefaultNewScore() {
     return {"       G  ",      "TEMPO60",   "RHYTM4/4",  QByteArray("03 -1") + QByteArray(17, ' '),

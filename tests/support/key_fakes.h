@@ -33,6 +33,9 @@ public:
     void OpenScore() override { ++opens; }
     void ExitProgram() override { ++exits; }
     void SwitchEditMode() override;
+    void PlayWavClick() override { ++playWavClicks; }
+    void HideRecentList() override { ++recentListHides; }
+    void AllNotesOff() override { ++allNotesOff; }
     void ToggleMidiInShown() override { midiInShown = !midiInShown; }
     void ToggleMicInShown() override { micInShown = !micInShown; }
     void PlaceEditorFrameAndHelpBox() override { ++framePlacements; }
@@ -44,6 +47,8 @@ public:
     KeyDispatcher* dispatcher = nullptr;
     std::vector<std::pair<int, int>> script;
     std::function<void()> onNested;
+    // Runs in place of SwitchEditMode's plain toggle of EditorMode when set.
+    std::function<void()> onSwitchEditMode;
     // Runs inside PauseCmdClick (to do what the real Pause does).
     std::function<void()> onPause;
 
@@ -57,6 +62,9 @@ public:
     int opens = 0;
     int exits = 0;
     int framePlacements = 0;
+    int playWavClicks = 0;
+    int recentListHides = 0;
+    int allNotesOff = 0;
     // "Midi In" and "Mic In", hidden when the program starts.
     bool midiInShown = false;
     bool micInShown = false;

@@ -1,0 +1,151 @@
+// The edit-mode switch, the title box and the view-mode keys on the running
+// main window.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/app_wiring.h"
+#include "app/application.h"
+#include "forms/controls.h"
+#include "forms/form1.h"
+#include "forms/score_picture_widget.h"
+#include "platform/clipboard.h"
+#include "startup/startup_fixture.h"
+
+namespace nuvelo {
+namespace {
+
+class EditModeWindowTest : public test::WiredAppTest {
+protected:
+    // The two-note score opened, in view mode.
+    Application& Opened() {
+        Application& a = Started();
+        dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
+        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        EXPECT_EQ(a.Edit.EditorMode, 0);
+        EXPECT_EQ(a.Edit.CursorIndex, 4);
+        return a;
+    }
+
+    void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+};
+
+TEST_F(EditModeWindowTest, TheEditImageOpensTheEditToolsAndTheTitleBox) {
+    Application& a = Opened();
+    Form1& f = a.Form();
+    a.Document.Description = QString();
+    f.DescriptLabel->setText(QStringLiteral("Dastgah"));
+    f.DescriptText->setText(QStringLiteral("Dastgah"));
+    a.Document.ScoreModified = false;
+    emit f.EditorCh->clicked();
+    EXPECT_EQ(a.Edit.EditorMode, 1);
+    EXPECT_TRUE(a.Document.ScoreModified);
+    EXPECT_FALSE(f.EditorFrame->isHidden());
+    // The reference picture's button and the tools are reachable now.
+    EXPECT_TRUE(f.CmdJpg->isVisibleTo(&f));
+    EXPECT_FALSE(f.DescriptText->isHidden());
+    EXPECT_TRUE(f.DescriptLabel->isHidden());
+    EXPECT_EQ(f.DescriptText->text(), "Dastgah");
+    EXPECT_TRUE(f.DescriptText->hasFrame());
+    const ScoreLabel& pen = wiring->Render().Labels.L(0);
+    EXPECT_TRUE(pen.Visible());
+    EXPECT_EQ(pen.BorderStyle(), 1);
+
+    // Back to view mode: the title taken from the box, the tools away.
+    f.DescriptText->setText(QStringLiteral("Avaz"));
+    emit f.EditorCh->clicked();
+    EXPECT_EQ(a.Edit.EditorMode, 0);
+    EXPECT_TRUE(f.EditorFrame->isHidden());
+    EXPECT_TRUE(f.DescriptText->isHidden());
+    EXPECT_FALSE(f.DescriptLabel->isHidden());
+    EXPECT_EQ(f.DescriptLabel->text(), "Avaz");
+    EXPECT_FALSE(pen.Visible());
+}
+
+TEST_F(EditModeWindowTest, CtrlEOnThePictureSwitchesAndSaveLeavesEditMode) {
+    Application& a = Opened();
+    Form1& f = a.Form();
+    Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(a.Edit.EditorMode, 1);
+    EXPECT_FALSE(f.EditorFrame->isHidden());
+    f.DescriptText->setText(QStringLiteral("Saved title"));
+    dialogs.QueueSaveFile(TempPath(QStringLiteral("saved.zel")));
+    emit f.SaveImage->clicked();
+    EXPECT_EQ(a.Edit.EditorMode, 0);
+    EXPECT_TRUE(f.EditorFrame->isHidden());
+    EXPECT_EQ(a.Document.Description, "Saved title");
+}
+
+TEST_F(EditModeWindowTest, KeysTypedInTheTitleBoxStayThereAndEscCommitsIt) {
+    Application& a = Opened();
+    Form1& f = a.Form();
+    emit f.EditorCh->clicked();
+    a.Edit.CursorIndex = 5;
+    const QByteArray pen = a.Document.PenLine();
+    QLineEdit* box = f.DescriptText;
+    box->setText(QString());
+    Press(box, Qt::Key_N, Qt::NoModifier, QStringLiteral("N"));
+    // Neither Up nor Enter goes on to the score's keys.
+    Press(box, Qt::Key_Up, Qt::NoModifier);
+    Press(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    Press(box, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(box->text(), "N");
+    EXPECT_EQ(a.Document.PenLine(), pen);
+    EXPECT_EQ(a.Edit.CursorIndex, 5);
+
+    a.Document.ScoreModified = false;
+    const double labelHeight = f.DescriptLabel->height();
+    Press(box, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(f.DescriptLabel->text(), "N");
+    EXPECT_TRUE(a.Document.ScoreModified);
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_LT(box->height(), labelHeight);
+}
+
+TEST_F(EditModeWindowTest, TheViewModeKeysDriveTheWindow) {
+    Application& a = Opened();
+    Form1& f = a.Form();
+    const int speed = a.Host.SpeedBar;
+    Press(f.Pic, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(a.Host.SpeedBar, speed + 1);
+    EXPECT_EQ(f.VScroll3->value(), speed + 1);
+    Press(f.Pic, Qt::Key_L, Qt::NoModifier);
+    EXPECT_EQ(a.Host.LoopBorder, 1);
+    EXPECT_EQ(f.ChLoop->BorderStyle(), 1);
+    f.RecentList->show();
+    a.SystemClipboard().SetText(QStringLiteral("someone else's"));
+    Press(f.Pic, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(f.RecentList->isHidden());
+    EXPECT_EQ(a.SystemClipboard().Text(), "someone else's");
+    EXPECT_TRUE(a.Playback.Transport.StopRequested);
+}
+
+TEST_F(EditModeWindowTest, ACloseRequestAnsweredWithCancelKeepsWindowAndScore) {
+    Application& a = Opened();
+    Form1& f = a.Form();
+    a.Document.ScoreModified = true;
+    const int count = a.Document.ScoreLineCount;
+    const std::size_t shown = dialogs.MessageTexts().size();
+    dialogs.QueueMessage(MsgResult::Cancel);
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.isHidden());
+    const std::vector<QString> texts = dialogs.MessageTexts();
+    ASSERT_EQ(texts.size(), shown + 1);
+    EXPECT_EQ(texts.back(), QStringLiteral("Do you want to save ?"));
+    EXPECT_TRUE(a.Document.ScoreModified);
+    EXPECT_EQ(a.Document.ScoreLineCount, count);
+}
+
+}  // namespace
+}  // namespace nuvelo
