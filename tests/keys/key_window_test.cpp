@@ -39,16 +39,8 @@ protected:
         blocks.Plain = record('p', blocks.Plain);
     }
 
-    Application& OpenedInEditMode() {
-        Application& a = Started();
-        dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
-        a.Edit.EditorMode = 1;
-        a.Form().EditorFrame->show();
-        wiring->PrepareScoreViewNow();
-        a.Edit.CursorIndex = 4;
-        return a;
-    }
+    // A two-note score in edit mode, the cursor on its first note as Open leaves it.
+    Application& OpenedInEditMode() { return WiredAppTest::OpenedInEditMode("score_two_notes.zel", false); }
 
     // A key pressed and released on the picture; whether the press was taken.
     bool Press(QWidget* pic, int key, Qt::KeyboardModifiers modifiers) {

@@ -17,17 +17,8 @@ namespace {
 
 class ModifierKeysWindowTest : public test::WiredAppTest {
 protected:
-    // A two-note score in edit mode, the cursor on its first note.
-    Application& EditingTwoNotes() {
-        Application& a = Started();
-        dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
-        a.Edit.EditorMode = 1;
-        a.Form().EditorFrame->show();
-        wiring->PrepareScoreViewNow();
-        a.Edit.CursorIndex = 4;
-        return a;
-    }
+    // A two-note score in edit mode, the cursor on its first note as Open leaves it.
+    Application& EditingTwoNotes() { return WiredAppTest::OpenedInEditMode("score_two_notes.zel", false); }
 
     void Press(Application& a, int key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);

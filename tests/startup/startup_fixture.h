@@ -129,9 +129,10 @@ protected:
         return a;
     }
 
-    // Started with a fixture score opened in edit mode, the cursor refreshed
-    // on the first element as a key would leave it.
-    Application& OpenedInEditMode(const char* fixture = "score_two_notes.zel") {
+    // Started with a fixture score opened in edit mode, the cursor on the
+    // first element; refreshed there as a key would leave it, unless the test
+    // wants the state Open leaves.
+    Application& OpenedInEditMode(const char* fixture = "score_two_notes.zel", bool refreshCursor = true) {
         Application& a = Started();
         dialogs.QueueOpenFile(FixturePath(fixture));
         emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
@@ -139,9 +140,11 @@ protected:
         a.Form().EditorFrame->show();
         wiring->PrepareScoreViewNow();
         a.Edit.CursorIndex = 4;
-        // Open leaves the step at 0; the keys set it before they commit.
-        a.Edit.CursorStep = 1;
-        wiring->Editing().RefreshCursorLine();
+        if (refreshCursor) {
+            // Open leaves the step at 0; the keys set it before they commit.
+            a.Edit.CursorStep = 1;
+            wiring->Editing().RefreshCursorLine();
+        }
         return a;
     }
 
