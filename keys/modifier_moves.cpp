@@ -67,10 +67,7 @@ void StopPlaybackKey(KeyContext& ctx) {
     ctx.KeyHandled = true;
     PlaybackHost& host = ctx.Edit.Host;
     TransportState& t = ctx.Edit.Playback.Transport;
-    host.PauseLabelVisible = false;
-    if (host.View != nullptr) {
-        host.View->ShowPauseLabel(false);
-    }
+    ShowPauseLabel(host, false);
     t.StopRequested = true;
     t.IsPaused = false;
     t.IsPlaying = false;

@@ -52,12 +52,12 @@ void StopKey(KeyContext& ctx) {
     SetTransportState(e.Host, TransportMode::Stopped);
     // A player running in an outer key sees the request now.
     ctx.Commands.PumpEvents();
-    SetPauseLabelVisible(e.Host, false);
+    ShowPauseLabel(e.Host, false);
 }
 
 void PauseShown(EditContext& e) {
     e.Playback.Transport.IsPaused = true;
-    SetPauseLabelVisible(e.Host, true);
+    ShowPauseLabel(e.Host, true);
 }
 
 // Space: play from stopped, pause while playing, resume while paused.
@@ -80,7 +80,7 @@ void SpaceKey(KeyContext& ctx) {
             ctx.Commands.PlayCmdClick();
         } else {
             t.IsPaused = false;
-            SetPauseLabelVisible(host, false);
+            ShowPauseLabel(host, false);
         }
         return;
     }
@@ -94,7 +94,7 @@ void SpaceKey(KeyContext& ctx) {
 // the player, which resets them when it sees the request.
 void EscKey(KeyContext& ctx) {
     EditContext& e = ctx.Edit;
-    SetPauseLabelVisible(e.Host, false);
+    ShowPauseLabel(e.Host, false);
     e.Playback.Transport.StopRequested = true;
     // Only our own paste mark is taken back; text another program put there stays.
     if (ctx.Commands.ClipboardText() == QLatin1String(PasteMarker)) {

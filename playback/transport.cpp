@@ -119,8 +119,6 @@ void SetTransportState(PlaybackHost& host, TransportMode mode) {
     }
 }
 
-void SetPauseLabelVisible(PlaybackHost& host, bool visible) { ShowPauseLabel(host, visible); }
-
 void TransportPlay(TransportContext& c) {
     if (PlayRefused(c)) {
         return;

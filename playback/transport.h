@@ -28,9 +28,6 @@ void SetTransportPausedState(PlaybackHost& host);
 enum class TransportMode { Stopped, Playing, Paused };
 // One of the three above by its name: the holder's flags and the images alike.
 void SetTransportState(PlaybackHost& host, TransportMode mode);
-// The big "Pause" label over the score picture shown (where the view places
-// it) or hidden.
-void SetPauseLabelVisible(PlaybackHost& host, bool visible);
 
 // Playing state; a paused playback goes on when the current event is over, or
 // else a new playback runs, and this returns when it is over. Refused while a
