@@ -183,12 +183,7 @@ void ShowPicture(EditContext& ctx) { ctx.Window.SetPicVisible(true); }
 
 void FocusPicture(EditContext& ctx) { ctx.Window.FocusPic(); }
 
-void ShowCursorLine(EditContext& ctx) {
-    HidePicture(ctx);
-    CopyPenPosition(ctx);
-    PlacePenMarker(ctx, PenMarkerFont::Picture);
-    TakeCursorLineIntoPen(ctx);
-    ShowToolForLine(ctx);
+void ShowAroundCursorLine(EditContext& ctx) {
     ColourElementLabels(ctx);
     ColourMeasureLabels(ctx);
     ShowTransportState(ctx);
@@ -197,6 +192,15 @@ void ShowCursorLine(EditContext& ctx) {
     RelightPalette(ctx);
     ShowPicture(ctx);
     FocusPicture(ctx);
+}
+
+void ShowCursorLine(EditContext& ctx) {
+    HidePicture(ctx);
+    CopyPenPosition(ctx);
+    PlacePenMarker(ctx, PenMarkerFont::Picture);
+    TakeCursorLineIntoPen(ctx);
+    ShowToolForLine(ctx);
+    ShowAroundCursorLine(ctx);
 }
 
 PictureShownAtExit::~PictureShownAtExit() {

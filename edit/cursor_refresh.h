@@ -64,6 +64,10 @@ void ShowPicture(EditContext& ctx);
 // R14: the keyboard focus to the picture; a refusal is ignored.
 void FocusPicture(EditContext& ctx);
 
+// R6 to R14 in order: what every refresh ends with once the pen and its
+// marker are in place.
+void ShowAroundCursorLine(EditContext& ctx);
+
 // R1 to R14 in order.
 void ShowCursorLine(EditContext& ctx);
 

@@ -176,14 +176,7 @@ void RebuildAfterReplace(EditContext& ctx, KeyCommands& commands) {
     } else {
         ctx.Labels.L(0).SetCaption(ctx.Labels.L(c).Caption());
     }
-    ColourElementLabels(ctx);
-    ColourMeasureLabels(ctx);
-    ShowTransportState(ctx);
-    PlaceCursorBar(ctx);
-    ScrollCursorBarIntoBand(ctx);
-    RelightPalette(ctx);
-    ShowPicture(ctx);
-    FocusPicture(ctx);
+    ShowAroundCursorLine(ctx);
 }
 
 void WriteBackRawLine(EditContext& ctx) {

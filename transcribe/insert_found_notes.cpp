@@ -267,14 +267,7 @@ InsertFoundNotesOutcome InsertFoundNotes(EditContext& ctx, KeyGrid& grid, const 
     PlacePenMarker(ctx, PenMarkerFont::InsertedLine);
     TakeCursorLineIntoPen(ctx);
     // The text and command tools stay as they are.
-    ColourElementLabels(ctx);
-    ColourMeasureLabels(ctx);
-    ShowTransportState(ctx);
-    PlaceCursorBar(ctx);
-    ScrollCursorBarIntoBand(ctx);
-    RelightPalette(ctx);
-    ShowPicture(ctx);
-    FocusPicture(ctx);
+    ShowAroundCursorLine(ctx);
     ctx.CommitRunning = false;
     return InsertFoundNotesOutcome::Inserted;
 }
