@@ -1,4 +1,5 @@
 // fuzz-sources: score/midi_file_reader.cpp platform/regular_file.cpp
+// fuzz-seeds: fuzz/seeds/midi/*.mid
 // Feeds arbitrary bytes to the MIDI file reader: the header, the track table,
 // the scan pass and the convert pass of every track. An input that does not
 // start with "MThd" is wrapped as the one track of a file whose division its

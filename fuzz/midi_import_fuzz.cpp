@@ -1,4 +1,6 @@
-// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/score_file.cpp score/score_document.cpp score/legacy_text.cpp score/undo_file.cpp platform/cp1256.cpp platform/paths.cpp platform/regular_file.cpp
+// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/undo_file.cpp platform/paths.cpp platform/regular_file.cpp
+// fuzz-check-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp
+// fuzz-seeds: fuzz/seeds/import/*
 // Converts every track of arbitrary MIDI bytes into a score and checks that
 // the written file loads back with the document's own line count and that
 // every note line keeps its one-digit columns. The first byte picks the
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The loader's table too, as a loader opening one file after another
     // keeps it: each load must read as a fresh one.
     static nuvelo::ScoreLoad load;
+    // And the conversion, written over track after track.
+    static nuvelo::ConvertedTrack converted;
     const nuvelo::MidiImportLog log;
     const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
     if (!file.Ok())
@@ -48,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int tracks = file.TrackCount < 16 ? file.TrackCount : 16;
     for (int track = 1; track <= tracks; ++track) {
         nuvelo::ConvertMidiTrack(file, track, state, log);
-        const nuvelo::ConvertedTrack converted = nuvelo::ConvertTrackToScore(state, track, transpose);
+        nuvelo::ConvertTrackToScore(state, track, transpose, converted);
         const int count = static_cast<int>(converted.DocumentLines.size());
         if (count > nuvelo::ScoreLineCapacity)
             std::abort();

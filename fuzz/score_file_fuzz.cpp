@@ -1,4 +1,5 @@
 // fuzz-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp platform/regular_file.cpp
+// fuzz-seeds: tests/fixtures/*.zel tests/fixtures/transcription/*.zel
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

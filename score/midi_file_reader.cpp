@@ -702,7 +702,13 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
         pos += entry.Length;
     }
 
-    state.TrackNoteLists.resize(static_cast<size_t>(file.TrackCount) + 1);
+    std::vector<MidiNoteList>& lists = state.TrackNoteLists;
+    const size_t listCount = static_cast<size_t>(file.TrackCount) + 1;
+    for (; lists.size() > listCount; lists.pop_back())
+        state.SpareNoteLists.push_back(std::move(lists.back()));
+    for (; lists.size() < listCount && !state.SpareNoteLists.empty(); state.SpareNoteLists.pop_back())
+        lists.push_back(std::move(state.SpareNoteLists.back()));
+    lists.resize(listCount);
     state.MidiTrackNames.assign(file.TrackCount + 1, QByteArray());
 
     if (!state.MidiIsSmpte) {

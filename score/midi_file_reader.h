@@ -84,6 +84,9 @@ struct MidiReaderState {
     std::vector<TempoMapEntry> TempoMap{TempoMapEntry{}};
     std::optional<std::vector<TempoTimelineEntry>> TempoTimeline;
     std::vector<MidiNoteList> TrackNoteLists;
+    // Lists of tracks an earlier, longer file had, emptied and kept with
+    // their memory for the next file.
+    std::vector<MidiNoteList> SpareNoteLists;
     std::vector<QByteArray> MidiTrackNames;  // Windows-1256: "Tr", number, " - ", text
     int MidiImportBpm = 120;
     QByteArray MidiImportRhythm = "4/4";

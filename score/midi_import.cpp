@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 
 #include "score/score_document.h"
 #include "score/score_file.h"
@@ -145,18 +146,30 @@ int TicksToDurationCode(qint64 lengthTicks, int ticksPerQuarter) {
     return 1;
 }
 
-QByteArray MidiNoteLine(const MidiNoteRecord& record, int octaveTranspose, int ticksPerQuarter) {
+namespace {
+
+constexpr int NoteLineLength = 11;
+
+// Written in place: a long track makes two thousand of these.
+std::array<char, NoteLineLength> WriteNoteLine(const MidiNoteRecord& record, int octaveTranspose,
+                                               int ticksPerQuarter) {
     const ScorePitch pitch = MidiNoteToScorePitch(record.Key);
     const int octave = std::clamp(pitch.Octave + octaveTranspose, 0, MaxScoreOctave);
     const int code = TicksToDurationCode(record.LengthTicks, ticksPerQuarter);
-    // Written in place: a long track makes two thousand of these.
-    char line[11] = {static_cast<char>('0' + pitch.Step), static_cast<char>('0' + octave), ' ', ' ', ' ',
-                     pitch.Accidental, ' ', ' ', ' ', ' ', ' '};
+    std::array<char, NoteLineLength> line = {static_cast<char>('0' + pitch.Step), static_cast<char>('0' + octave),
+                                             ' ', ' ', ' ', pitch.Accidental, ' ', ' ', ' ', ' ', ' '};
     line[4] = static_cast<char>('0' + code % 10);
     if (code >= 10) {
         line[3] = static_cast<char>('0' + code / 10 % 10);
     }
-    return QByteArray(line, sizeof line);
+    return line;
+}
+
+}  // namespace
+
+QByteArray MidiNoteLine(const MidiNoteRecord& record, int octaveTranspose, int ticksPerQuarter) {
+    const std::array<char, NoteLineLength> line = WriteNoteLine(record, octaveTranspose, ticksPerQuarter);
+    return QByteArray(line.data(), NoteLineLength);
 }
 
 QString MidiScoreFileName(const QString& midiPath, int track) {
@@ -180,37 +193,66 @@ int ReadOctaveTranspose(const QString& answer) {
 }
 
 ConvertedTrack ConvertTrackToScore(const MidiReaderState& reader, int track, int octaveTranspose) {
+    ConvertedTrack converted;
+    ConvertTrackToScore(reader, track, octaveTranspose, converted);
+    return converted;
+}
+
+void ConvertTrackToScore(const MidiReaderState& reader, int track, int octaveTranspose, ConvertedTrack& converted) {
     const QString name = DecodeCp1256(TrackName(reader, track));
     const QByteArray tempo = "TEMPO" + QByteArray::number(reader.MidiImportBpm);
     const QByteArray rhythm = "RHYTM" + reader.MidiImportRhythm;
-
-    ConvertedTrack converted;
-    converted.Description = name + QLatin1Char('\n');
-    converted.DocumentLines = {DocumentClefLine, tempo,      rhythm,   DocumentInstrumentLine,
-                               OctaveLine,       TransposeLine, PedalLine};
-    const std::vector<QByteArray> fileHeader = {FileClefLine, tempo,        rhythm,     FileInstrumentLine,
-                                                TransposeLine, OctaveLine, PedalLine};
-
-    converted.FileBytes = ScoreFileHeader(name);
-    for (const QByteArray& line : fileHeader) {
-        converted.FileBytes += line + "\r\n";
-    }
+    const QByteArrayView documentHeader[] = {DocumentClefLine, tempo,         rhythm,   DocumentInstrumentLine,
+                                             OctaveLine,       TransposeLine, PedalLine};
+    const QByteArrayView fileHeader[] = {FileClefLine,  tempo,      rhythm,   FileInstrumentLine,
+                                         TransposeLine, OctaveLine, PedalLine};
+    static_assert(std::size(documentHeader) == ImportHeaderLines);
 
     // A score holds ScoreLineCapacity lines; the rest of a longer track is left out.
     const std::size_t room = ScoreLineCapacity - ImportHeaderLines;
     const std::vector<MidiNoteRecord>* records = TrackRecords(reader, track);
     const std::size_t total = records != nullptr ? records->size() : 0;
     const std::size_t count = std::min(total, room);
+
+    converted.Description = name + QLatin1Char('\n');
     converted.Truncated = total > room || TrackWasCut(reader, track);
-    converted.DocumentLines.reserve(converted.DocumentLines.size() + count);
-    converted.FileBytes.reserve(converted.FileBytes.size() + static_cast<qsizetype>(count) * 13);
-    for (std::size_t i = 0; i < count; ++i) {
-        const QByteArray line = MidiNoteLine((*records)[i], octaveTranspose, reader.MidiPpqn);
-        converted.DocumentLines.push_back(line);
-        converted.FileBytes += line;
-        converted.FileBytes += "\r\n";
+    // Lines and bytes of an earlier conversion are written over in place.
+    std::vector<QByteArray>& lines = converted.DocumentLines;
+    std::vector<QByteArray>& spare = converted.SpareLines;
+    const std::size_t size = ImportHeaderLines + count;
+    for (; lines.size() > size; lines.pop_back()) {
+        spare.push_back(std::move(lines.back()));
     }
-    return converted;
+    for (; lines.size() < size && !spare.empty(); spare.pop_back()) {
+        lines.push_back(std::move(spare.back()));
+    }
+    lines.resize(size);
+    QByteArray& bytes = converted.FileBytes;
+    if (bytes.isDetached()) {
+        bytes.truncate(0);
+    } else {
+        bytes = QByteArray();
+    }
+    bytes += ScoreFileHeader(name);
+    for (int i = 0; i < ImportHeaderLines; ++i) {
+        AssignInPlace(lines[static_cast<std::size_t>(i)], documentHeader[i]);
+        bytes += fileHeader[i];
+        bytes += "\r\n";
+    }
+    // The note lines are written straight into the file's bytes, which are
+    // sized for them once.
+    constexpr qsizetype FileLineLength = NoteLineLength + 2;
+    qsizetype at = bytes.size();
+    bytes.resize(at + static_cast<qsizetype>(count) * FileLineLength);
+    char* out = bytes.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::array<char, NoteLineLength> line = WriteNoteLine((*records)[i], octaveTranspose, reader.MidiPpqn);
+        AssignInPlace(lines[ImportHeaderLines + i], QByteArrayView(line.data(), NoteLineLength));
+        std::copy(line.begin(), line.end(), out + at);
+        out[at + NoteLineLength] = '\r';
+        out[at + NoteLineLength + 1] = '\n';
+        at += FileLineLength;
+    }
 }
 
 MidiImportOutcome RunMidiImport(const MidiImportContext& context) {

@@ -66,12 +66,18 @@ struct ConvertedTrack {
     std::vector<QByteArray> DocumentLines;   // ScoreLines 1..count
     QString Description;                     // the title box: the track's name and a line break
     bool Truncated = false;                  // the track had more records than a score holds
+    // Lines an earlier, longer conversion into this one left over, kept with
+    // their buffers for the next.
+    std::vector<QByteArray> SpareLines;
 };
 
 // The header lines and the track's records (at most as many as the score
 // holds). The file's header differs from the document's as the format wants:
 // "LCINS=1" and one more trailing blank on line 1 in the file.
 ConvertedTrack ConvertTrackToScore(const MidiReaderState& reader, int track, int octaveTranspose);
+// The same into a conversion that is fresh or holds an earlier one: its lines
+// and bytes are written over in place, for a caller converting many tracks.
+void ConvertTrackToScore(const MidiReaderState& reader, int track, int octaveTranspose, ConvertedTrack& converted);
 
 // ListBox1 of the main window: the track list and the import log.
 struct MidiImportList {

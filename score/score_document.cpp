@@ -35,6 +35,20 @@ QByteArray PadLine(QByteArrayView text, int length) {
     return line;
 }
 
+void AssignInPlace(QByteArray& line, QByteArrayView text, qsizetype padTo) {
+    const qsizetype size = std::max(padTo, text.size());
+    if (!line.isDetached() || line.capacity() < size) {
+        line = QByteArray();
+        line.reserve(size);
+    }
+    if (line.size() != size) {
+        line.resize(size);
+    }
+    char* out = line.data();
+    std::copy(text.begin(), text.end(), out);
+    std::fill(out + text.size(), out + size, ' ');
+}
+
 char Column(QByteArrayView line, int n) {
     return (n >= 1 && n <= line.size()) ? line[n - 1] : ' ';
 }

@@ -99,6 +99,12 @@ char Column(QByteArrayView line, int n);
 // Columns first..last (from 1, inclusive), blanks past the end.
 QByteArray Columns(QByteArrayView line, int first, int last);
 
+// Sets `line` to `text` padded with blanks to `padTo` bytes (never cut),
+// writing into the line's own buffer when nothing else shares it and it has
+// room: a reader that fills the same lines file after file then allocates
+// almost nothing.
+void AssignInPlace(QByteArray& line, QByteArrayView text, qsizetype padTo = 0);
+
 // The first n bytes (fewer when the line is shorter).
 QByteArray LineStart(QByteArrayView line, int n);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 #include "score/legacy_text.h"
 #include "platform/cp1256.h"
@@ -66,21 +68,16 @@ public:
         return item;
     }
 
-    // Everything up to the next line end. The last record needs no line end,
-    // and a final line end opens no further record.
-    std::optional<QByteArray> ReadRecord() {
+    // Everything up to the next line end, as a view into the file's bytes.
+    // The last record needs no line end, and a final line end opens no
+    // further record.
+    std::optional<QByteArrayView> ReadRecord() {
         if (AtEnd()) {
             return std::nullopt;
         }
         const qsizetype start = pos_;
-        while (!AtEnd() && !IsLineEnd(bytes_[pos_])) {
-            ++pos_;
-        }
-        // With room for the padding an element gets once loaded, so that a
-        // line is allocated once.
-        QByteArray record;
-        record.reserve(std::max<qsizetype>(pos_ - start, LoadedElementLength));
-        record.append(bytes_.constData() + start, pos_ - start);
+        pos_ = NextLineEnd();
+        const QByteArrayView record(bytes_.constData() + start, pos_ - start);
         SkipLineEnd();
         return record;
     }
@@ -104,47 +101,129 @@ private:
         }
     }
 
+    // The next CR and the next LF are each found once and remembered, so the
+    // records are found in one pass whatever line ends the file uses.
+    qsizetype NextLineEnd() {
+        if (nextCr_ < pos_) {
+            nextCr_ = Find(Cr);
+        }
+        if (nextLf_ < pos_) {
+            nextLf_ = Find(Lf);
+        }
+        return std::min(nextCr_, nextLf_);
+    }
+
+    // From pos_; the end of the bytes when there is none.
+    qsizetype Find(char c) const {
+        const char* data = bytes_.constData();
+        const void* at = std::memchr(data + pos_, c, static_cast<std::size_t>(bytes_.size() - pos_));
+        return at != nullptr ? static_cast<const char*>(at) - data : bytes_.size();
+    }
+
     const QByteArray& bytes_;
     qsizetype pos_ = 0;
+    qsizetype nextCr_ = -1;
+    qsizetype nextLf_ = -1;
 };
 
-// The loader keeps only lines a reader knows; exact letter case. Compared in
-// place: the loader asks this of every record.
-bool IsAcceptedLine(QByteArrayView line) {
-    static constexpr const char* durations[] = {" -1", "  1", "  2", "  3", "  4", "  6", "  8",
-                                                " 12", " 16", " 20", " 24", " 28", " 32", " 48"};
-    static constexpr const char* fiveLetterKeys[] = {"VOL{1", "VOL{2", "REPB1", "REPB2", "REPS{", "REPS}",
-                                                     "ALL8U", "ALL8D", "ALL8N", "TEMPO", "RHITM", "RHYTM"};
-    if (Column(line, 1) == '0' || Column(line, 1) == 'L') {
-        return true;
+// The durations a note or rest line carries in columns 3-5: " -1", "  1",
+// "  2", "  3", "  4", "  6", "  8", " 12", " 16", " 20", " 24", " 28", " 32"
+// and " 48".
+bool IsDurationField(char c3, char c4, char c5) {
+    if (c3 != ' ') {
+        return false;
     }
-    const char duration[3] = {Column(line, 3), Column(line, 4), Column(line, 5)};
-    for (const char* d : durations) {
-        if (duration[0] == d[0] && duration[1] == d[1] && duration[2] == d[2]) {
+    switch (c4) {
+    case ' ':
+        switch (c5) {
+        case '1': case '2': case '3': case '4': case '6': case '8':
             return true;
+        default:
+            return false;
         }
+    case '-':
+        return c5 == '1';
+    case '1':
+        return c5 == '2' || c5 == '6';
+    case '2':
+        return c5 == '0' || c5 == '4' || c5 == '8';
+    case '3':
+        return c5 == '2';
+    case '4':
+        return c5 == '8';
+    default:
+        return false;
     }
-    if (line.startsWith("ALL") || line.startsWith("REP{") || line.startsWith("REP}")) {
-        return true;
-    }
-    if (line.size() >= 5) {
-        const QByteArrayView five = line.first(5);
-        for (const char* key : fiveLetterKeys) {
-            if (five == QByteArrayView(key, 5)) {
-                return true;
-            }
-        }
-    }
-    return line.startsWith("RHYTHM") || line.startsWith("RHITHM");
 }
 
-bool IsTempoLine(const QByteArray& line) { return AsciiUpper(LineStart(line, 5)) == "TEMPO"; }
+bool StartsWithAny(QByteArrayView line, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [line](const char* word) { return line.startsWith(word); });
+}
 
-// Lines whose column 7 is not a beam marker.
-bool KeepsColumn7(const QByteArray& line) {
-    return line.startsWith("TEMPO") || line.startsWith("RHYTM") || line.startsWith("RHITM") ||
-           line.startsWith("RHYTHM") || line.startsWith("RHITHM") || line.startsWith('L') ||
-           line.size() <= 7;
+// The loader keeps only lines a reader knows; exact letter case. Decided by
+// the first letter before any word is compared: the loader asks this of
+// every record.
+bool IsAcceptedLine(QByteArrayView line) {
+    const char first = Column(line, 1);
+    if (first == '0' || first == 'L' || IsDurationField(Column(line, 3), Column(line, 4), Column(line, 5))) {
+        return true;
+    }
+    switch (first) {
+    case 'A':
+        return line.startsWith("ALL");  // with ALL8U, ALL8D and ALL8N
+    case 'R':
+        return StartsWithAny(line, {"REP{", "REP}", "REPB1", "REPB2", "REPS{", "REPS}", "RHITM", "RHYTM", "RHYTHM",
+                                    "RHITHM"});
+    case 'T':
+        return line.startsWith("TEMPO");
+    case 'V':
+        return StartsWithAny(line, {"VOL{1", "VOL{2"});
+    default:
+        return false;
+    }
+}
+
+bool IsTempoLine(QByteArrayView line) {
+    if (line.size() < 5) {
+        return false;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const char c = line[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != "TEMPO"[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AssignLine(QByteArray& line, QByteArrayView text) { AssignInPlace(line, text); }
+
+// Lines whose column 7 is not a beam marker. Asked of every loaded element,
+// so the first letter rules most lines out before any word is compared.
+bool KeepsColumn7(QByteArrayView line) {
+    if (line.size() <= 7) {
+        return true;
+    }
+    switch (line[0]) {
+    case 'L':
+        return true;
+    case 'T':
+        return line.startsWith("TEMPO");
+    case 'R':
+        return line.startsWith("RHYTM") || line.startsWith("RHITM") || line.startsWith("RHYTHM") ||
+               line.startsWith("RHITHM");
+    default:
+        return false;
+    }
+}
+
+// An element as it is loaded: padded to LoadedElementLength, its column 7
+// cleared unless the line keeps it.
+void AssignElement(QByteArray& line, QByteArrayView text) {
+    AssignInPlace(line, text, LoadedElementLength);
+    if (!KeepsColumn7(line)) {
+        line[6] = ' ';
+    }
 }
 
 // Title bytes as the title box holds them: CR LF, CR and LF become "\n".
@@ -198,7 +277,12 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
     ScoreDocument& doc = load.Document;
     const int used = std::clamp(doc.ScoreLineCount + 1, 0, ScoreLineCapacity);
     for (int i = 0; i <= used; ++i) {
-        doc.ScoreLines[i] = QByteArray();
+        QByteArray& line = doc.ScoreLines[i];
+        if (line.isDetached()) {
+            line.truncate(0);  // keeps its buffer for the next record
+        } else {
+            line = QByteArray();  // another document holds it
+        }
     }
     doc.ScoreLineCount = 0;
     doc.ScoreFileName.clear();
@@ -233,47 +317,50 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
     // it to the next record.
     int count = 0;
     bool keySignatureTaken = false;
-    QByteArray firstLine;
-    while (std::optional<QByteArray> record = reader.ReadRecord()) {
-        QByteArray line = std::move(*record);
+    QByteArrayView firstRecord;
+    QByteArrayView lastRecord;  // what PenLine is left holding
+    while (const std::optional<QByteArrayView> record = reader.ReadRecord()) {
+        const QByteArrayView raw = *record;
         ++count;
         if (count == 1) {
-            firstLine = LineBuf(line);
+            firstRecord = raw;
         }
-        if (keySignatureTaken || (count == 2 && IsTempoLine(line))) {
-            doc.ScoreLines[KeySignatureLineIndex] = firstLine;
-            if (count <= ScoreLineCapacity) {
-                doc.ScoreLines[count] = line;
-            }
+        if (!keySignatureTaken && count == 2 && IsTempoLine(raw)) {
+            AssignInPlace(doc.ScoreLines[KeySignatureLineIndex],
+                          firstRecord.first(std::min<qsizetype>(firstRecord.size(), LineBufLength)), LineBufLength);
             keySignatureTaken = true;
         }
-        if (count >= FirstElementIndex && IsBlankLine(line)) {
-            line = ForcedBreakLine;
-        }
-        doc.PenLine() = line;
+        const QByteArrayView line =
+            count >= FirstElementIndex && IsBlankLine(raw) ? QByteArrayView(ForcedBreakLine) : raw;
+        lastRecord = line;
         if (IsAcceptedLine(line)) {
             if (count > ScoreLineCapacity) {
                 // Loading a cut-off copy would let a later Save destroy the rest.
+                AssignLine(doc.PenLine(), line);
                 load.Status = ScoreLoadStatus::MemoryFull;
                 doc.ScoreLineCount = ScoreLineCapacity;
                 return;
             }
-            doc.ScoreLines[count] = line;
-        } else if (count >= FirstElementIndex) {
-            --count;
+            if (count >= FirstElementIndex) {
+                AssignElement(doc.ScoreLines[count], line);
+            } else {
+                AssignLine(doc.ScoreLines[count], line);
+            }
+        } else {
+            // Once the key signature is taken a rejected record still lands
+            // on its index, until the next record takes that index over.
+            if (keySignatureTaken && count <= ScoreLineCapacity) {
+                AssignLine(doc.ScoreLines[count], raw);
+            }
+            if (count >= FirstElementIndex) {
+                --count;
+            }
         }
+    }
+    if (count > 0) {
+        AssignLine(doc.PenLine(), lastRecord);
     }
     doc.ScoreLineCount = count;
-
-    for (int i = FirstElementIndex; i <= count; ++i) {
-        QByteArray& line = doc.ScoreLines[i];
-        if (line.size() < LoadedElementLength) {
-            line.append(LoadedElementLength - line.size(), ' ');
-        }
-        if (!KeepsColumn7(line)) {
-            line[6] = ' ';
-        }
-    }
     doc.ScoreModified = false;
     load.Status = ScoreLoadStatus::Ok;
 }

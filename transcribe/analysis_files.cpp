@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 namespace nuvelo {
 
@@ -114,12 +115,18 @@ std::string FormatRecordNumber(double value, int digits) {
 }
 
 void AppendCycleRecord(std::string& out, const CycleRecord& record) {
-    AppendInteger(out, record.CycleStart);
+    // Written whole into a line of its own first: the analysis writes one
+    // record per cycle, so this is its busiest text.
+    constexpr int IntegerRoom = 20;
+    char line[(1 + std::tuple_size_v<decltype(record.Span)>) * (IntegerRoom + 1) + 2];
+    char* p = std::to_chars(line, line + IntegerRoom, record.CycleStart).ptr;
     for (qint64 span : record.Span) {
-        out += ',';
-        AppendInteger(out, span);
+        *p++ = ',';
+        p = std::to_chars(p, p + IntegerRoom, span).ptr;
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(line, p);
 }
 
 void AppendSegmentRecord(std::string& out, const PitchSegment& segment) {

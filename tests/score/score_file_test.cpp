@@ -223,15 +223,22 @@ TEST(ScoreFileTest, AReusedLoadReadsAsAFreshOne) {
         HeaderAnd({"13  8"}),
     };
     ScoreLoad reused;
+    // A document copied out of the load, as the window takes it: the next
+    // parse into the load must not write through to it.
+    ScoreDocument taken;
+    ScoreDocument takenAsParsed;
     for (const QList<QByteArray>& records : files) {
         for (const QByteArray& bytes : {Signed("t\nu", records), Signed("", records).mid(20),
                                         QByteArray("\"no end"), QByteArray()}) {
             ParseScoreFile(bytes, reused);
+            EXPECT_TRUE(taken == takenAsParsed) << records.size();
             const ScoreLoad fresh = ParseScoreFile(bytes);
             EXPECT_EQ(reused.Status, fresh.Status) << records.size();
             EXPECT_EQ(reused.Legacy, fresh.Legacy) << records.size();
             if (fresh.Ok()) {
                 EXPECT_TRUE(reused.Document == fresh.Document) << records.size();
+                taken = reused.Document;
+                takenAsParsed = fresh.Document;
             }
         }
     }
