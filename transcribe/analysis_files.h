@@ -51,43 +51,70 @@ struct QuantizedNote {
 // The room WriteRecordInteger may fill: a sign and 19 digits.
 inline constexpr std::size_t RecordIntegerRoom = 20;
 
+// 10^n for n in 0..19. A switch rather than a table: under the sanitizers
+// every index into a table is checked with a comparison the fuzzer traces.
+constexpr quint64 PowerOfTen(int n) {
+    switch (n) {
+        case 1:
+            return 10ULL;
+        case 2:
+            return 100ULL;
+        case 3:
+            return 1000ULL;
+        case 4:
+            return 10000ULL;
+        case 5:
+            return 100000ULL;
+        case 6:
+            return 1000000ULL;
+        case 7:
+            return 10000000ULL;
+        case 8:
+            return 100000000ULL;
+        case 9:
+            return 1000000000ULL;
+        case 10:
+            return 10000000000ULL;
+        case 11:
+            return 100000000000ULL;
+        case 12:
+            return 1000000000000ULL;
+        case 13:
+            return 10000000000000ULL;
+        case 14:
+            return 100000000000000ULL;
+        case 15:
+            return 1000000000000000ULL;
+        case 16:
+            return 10000000000000000ULL;
+        case 17:
+            return 100000000000000000ULL;
+        case 18:
+            return 1000000000000000000ULL;
+        case 19:
+            return 10000000000000000000ULL;
+        default:
+            return 1;
+    }
+}
+
 // Writes `value` in decimal at `p` and returns the end. The analysis writes a
-// line for every byte of the wave, and under the fuzzer every comparison is
-// traced, so the sign, the length and the digits are found without loops or
-// comparisons.
+// line for every byte of the wave, and under the fuzzer every comparison
+// (pointer steps checked by the sanitizers included) is traced, so the sign,
+// the length and the digits are found without loops or comparisons, and the
+// pointer steps once.
 inline char* WriteRecordInteger(char* p, qint64 value) {
-    static constexpr quint64 Powers[20] = {1ULL,
-                                    10ULL,
-                                    100ULL,
-                                    1000ULL,
-                                    10000ULL,
-                                    100000ULL,
-                                    1000000ULL,
-                                    10000000ULL,
-                                    100000000ULL,
-                                    1000000000ULL,
-                                    10000000000ULL,
-                                    100000000000ULL,
-                                    1000000000000ULL,
-                                    10000000000000ULL,
-                                    100000000000000ULL,
-                                    1000000000000000ULL,
-                                    10000000000000000ULL,
-                                    100000000000000000ULL,
-                                    1000000000000000000ULL,
-                                    10000000000000000000ULL};
     const quint64 negative = static_cast<quint64>(value) >> 63;
     *p = '-';
-    p += negative;
     quint64 magnitude = (static_cast<quint64>(value) ^ (0 - negative)) + negative;
     // floor(log10) from the bit length, one too high below the power of ten
     // it names; the magnitude is at most 2^63, so the subtraction's top bit
-    // says which.
-    // (Zero is written as one, which has its length.)
+    // says which. (Zero is written as one, which has its length.)
     const quint64 measured = magnitude | 1;
     const int guess = (std::bit_width(measured) * 1233) >> 12;
-    const int length = guess + 1 - static_cast<int>((measured - Powers[guess]) >> 63);
-    char* end = p + length;
+    const int length = guess + 1 - static_cast<int>((measured - PowerOfTen(guess)) >> 63);
+    char* const last = p + (static_cast<int>(negative) + length);
+    char* end = last;
     switch (length) {
         case 19:
             *--end = static_cast<char>('0' + magnitude % 10);
@@ -164,7 +191,7 @@ inline char* WriteRecordInteger(char* p, qint64 value) {
         default:
             *--end = static_cast<char>('0' + magnitude);
     }
-    return p + length;
+    return last;
 }
 
 // A number as the analysis files write it: at most `digits` significant
