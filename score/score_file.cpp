@@ -315,6 +315,8 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
     // Line 1 becomes the key-signature line only once line 2 shows a tempo
     // line; a rejected record at 1..3 keeps its index, one at 4 or above gives
     // it to the next record.
+    // Indexed directly: every index used below is checked against the capacity.
+    QByteArray* const lines = &*doc.ScoreLines.begin();
     int count = 0;
     bool keySignatureTaken = false;
     QByteArrayView firstRecord;
@@ -342,15 +344,15 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
                 return;
             }
             if (count >= FirstElementIndex) {
-                AssignElement(doc.ScoreLines[count], line);
+                AssignElement(lines[count], line);
             } else {
-                AssignLine(doc.ScoreLines[count], line);
+                AssignLine(lines[count], line);
             }
         } else {
             // Once the key signature is taken a rejected record still lands
             // on its index, until the next record takes that index over.
             if (keySignatureTaken && count <= ScoreLineCapacity) {
-                AssignLine(doc.ScoreLines[count], raw);
+                AssignLine(lines[count], raw);
             }
             if (count >= FirstElementIndex) {
                 --count;
