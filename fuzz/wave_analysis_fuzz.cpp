@@ -6,6 +6,7 @@
 // at most 400 notes, the segment file holds the segments it reports, and a
 // file that is not canonical 8-bit mono gives no cycles.
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cmath>
 #include <cstddef>
@@ -61,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!outcome.WaveUsable) {
         Check(outcome.CycleCount == 0 && outcome.Segments.empty());
     }
-    const auto segments = ParsePitchRecords(QByteArray::fromStdString(texts.Segments));
+    const auto segments = ParsePitchRecords(QByteArrayView(texts.Segments.data(), qsizetype(texts.Segments.size())));
     Check(segments.size() == outcome.Segments.size());
     for (const PitchSegment& s : outcome.Segments) {
         Check(s.Note == 0 || (s.Note >= 12 && std::floor(2 * s.Note) == 2 * s.Note));
     }
     if (outcome.Notes) {
         Check(outcome.Notes->size() <= 400);
-        const auto notes = ParsePitchRecords(QByteArray::fromStdString(texts.Notes));
+        const auto notes = ParsePitchRecords(QByteArrayView(texts.Notes.data(), qsizetype(texts.Notes.size())));
         Check(notes.size() == outcome.Notes->size());
     }
     return 0;

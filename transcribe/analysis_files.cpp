@@ -3,161 +3,189 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <tuple>
 
 namespace nuvelo {
 
 namespace {
 
-void AppendInteger(std::string& out, qint64 value) {
-    char buf[24];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, result.ptr);
-}
-
-// The lines of a text with any of the three line ends.
-std::vector<QByteArray> SplitLines(const QByteArray& text) {
-    std::vector<QByteArray> lines;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-            if (i > begin) {
-                lines.push_back(text.mid(begin, i - begin));
+// Calls `line` with each non-empty line of a text, with any of the three line
+// ends; the lines are views into the text.
+template <class Line>
+void ForEachLine(QByteArrayView text, Line&& line) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* begin = p;
+    for (; p != end; ++p) {
+        if (*p == '\r' || *p == '\n') {
+            if (p != begin) {
+                line(QByteArrayView(begin, p - begin));
             }
-            if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') {
-                ++i;
+            if (*p == '\r' && p + 1 != end && p[1] == '\n') {
+                ++p;
             }
-            begin = i + 1;
+            begin = p + 1;
         }
     }
-    return lines;
+    if (p != begin) {
+        line(QByteArrayView(begin, p - begin));
+    }
 }
 
-// The lines of a text file.
-std::optional<std::vector<QByteArray>> ReadLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return SplitLines(file.readAll());
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// The comma-separated numbers of a line; nullopt unless there are exactly
-// `count` of them, each a plain number.
-std::optional<std::vector<double>> Fields(const QByteArray& line, std::size_t count) {
-    const QList<QByteArray> parts = line.split(',');
-    if (static_cast<std::size_t>(parts.size()) != count) {
-        return std::nullopt;
-    }
-    std::vector<double> values;
-    values.reserve(count);
-    for (const QByteArray& part : parts) {
+// The comma-separated numbers of a line into `values`; false unless there
+// are exactly `count` of them, each a plain number (blanks around it allowed).
+bool Fields(QByteArrayView line, double* values, std::size_t count) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::size_t n = 0;
+    while (true) {
+        const char* fieldEnd = p;
+        while (fieldEnd != end && *fieldEnd != ',') {
+            ++fieldEnd;
+        }
+        if (n == count) {
+            return false;
+        }
+        const char* first = p;
+        const char* last = fieldEnd;
+        while (first != last && IsBlank(*first)) {
+            ++first;
+        }
+        while (last != first && IsBlank(last[-1])) {
+            --last;
+        }
         bool ok = false;
-        const double value = part.trimmed().toDouble(&ok);
+        values[n++] = QByteArrayView(first, last - first).toDouble(&ok);
         if (!ok) {
-            return std::nullopt;
+            return false;
         }
-        values.push_back(value);
+        if (fieldEnd == end) {
+            return n == count;
+        }
+        p = fieldEnd + 1;
     }
-    return values;
 }
 
 }  // namespace
 
-std::string FormatRecordNumber(double value, int digits) {
+char* WriteRecordNumber(char* p, double value, int digits) {
     if (!std::isfinite(value) || value == 0) {
-        return "0";
+        *p++ = '0';
+        return p;
     }
     // Scientific notation rounds to the significant digits; the digits are
     // then laid out in plain notation.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
-    const char* p = buf;
-    std::string out;
-    if (*p == '-') {
-        out += '-';
-        ++p;
+    std::snprintf(buf, sizeof buf, "%.*e", std::clamp(digits, 1, 17) - 1, value);
+    const char* s = buf;
+    if (*s == '-') {
+        *p++ = '-';
+        ++s;
     }
-    std::string mantissa;
-    for (; *p != 'e'; ++p) {
-        if (*p != '.') {
-            mantissa += *p;
+    char mantissa[24];
+    int mantissaLength = 0;
+    for (; *s != 'e'; ++s) {
+        if (*s != '.') {
+            mantissa[mantissaLength++] = *s;
         }
     }
-    const int exponent = std::atoi(p + 1);
-    std::string whole;
-    std::string fraction;
+    // No trailing zeros after the point; the whole part keeps its own.
+    const int exponent = std::atoi(s + 1);
     if (exponent >= 0) {
-        const std::size_t wholeDigits = static_cast<std::size_t>(exponent) + 1;
-        if (mantissa.size() <= wholeDigits) {
-            whole = mantissa + std::string(wholeDigits - mantissa.size(), '0');
-        } else {
-            whole = mantissa.substr(0, wholeDigits);
-            fraction = mantissa.substr(wholeDigits);
+        const int wholeDigits = exponent + 1;
+        if (mantissaLength <= wholeDigits) {
+            p = std::copy(mantissa, mantissa + mantissaLength, p);
+            return std::fill_n(p, wholeDigits - mantissaLength, '0');
         }
-    } else {
-        whole = "0";
-        fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+        while (mantissaLength > wholeDigits && mantissa[mantissaLength - 1] == '0') {
+            --mantissaLength;
+        }
+        p = std::copy(mantissa, mantissa + wholeDigits, p);
+        if (mantissaLength > wholeDigits) {
+            *p++ = '.';
+            p = std::copy(mantissa + wholeDigits, mantissa + mantissaLength, p);
+        }
+        return p;
     }
-    while (!fraction.empty() && fraction.back() == '0') {
-        fraction.pop_back();
+    while (mantissaLength > 0 && mantissa[mantissaLength - 1] == '0') {
+        --mantissaLength;
     }
-    out += whole;
-    if (!fraction.empty()) {
-        out += '.';
-        out += fraction;
-    }
-    return out;
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -exponent - 1, '0');
+    return std::copy(mantissa, mantissa + mantissaLength, p);
 }
 
-void AppendCycleRecord(std::string& out, const CycleRecord& record) {
-    // Written whole into a line of its own first: the analysis writes one
-    // record per cycle, so this is its busiest text.
-    constexpr int IntegerRoom = 20;
-    char line[(1 + std::tuple_size_v<decltype(record.Span)>) * (IntegerRoom + 1) + 2];
-    char* p = std::to_chars(line, line + IntegerRoom, record.CycleStart).ptr;
+std::string FormatRecordNumber(double value, int digits) {
+    char buf[RecordNumberRoom];
+    return std::string(buf, WriteRecordNumber(buf, value, digits));
+}
+
+char* WriteCycleRecord(char* p, const CycleRecord& record) {
+    p = WriteRecordInteger(p, record.CycleStart);
     for (qint64 span : record.Span) {
         *p++ = ',';
-        p = std::to_chars(p, p + IntegerRoom, span).ptr;
+        p = WriteRecordInteger(p, span);
     }
     *p++ = '\r';
     *p++ = '\n';
-    out.append(line, p);
+    return p;
+}
+
+void AppendCycleRecord(std::string& out, const CycleRecord& record) {
+    char line[CycleRecordRoom];
+    out.append(line, WriteCycleRecord(line, record));
+}
+
+char* WriteSegmentRecord(char* p, const PitchSegment& segment) {
+    p = WriteRecordNumber(p, segment.Start, 15);
+    *p++ = ',';
+    p = WriteRecordNumber(p, segment.End, 15);
+    *p++ = ',';
+    p = WriteRecordNumber(p, segment.Frequency, 15);
+    *p++ = ',';
+    p = WriteRecordNumber(p, segment.Note, 15);
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
 void AppendSegmentRecord(std::string& out, const PitchSegment& segment) {
-    out += FormatRecordNumber(segment.Start, 15);
-    out += ',';
-    out += FormatRecordNumber(segment.End, 15);
-    out += ',';
-    out += FormatRecordNumber(segment.Frequency, 15);
-    out += ',';
-    out += FormatRecordNumber(segment.Note, 15);
-    out += "\r\n";
+    char line[SegmentRecordRoom];
+    out.append(line, WriteSegmentRecord(line, segment));
+}
+
+char* WriteNoteRecord(char* p, const QuantizedNote& note) {
+    p = WriteRecordInteger(p, note.Start);
+    *p++ = ',';
+    p = WriteRecordInteger(p, note.End);
+    *p++ = ',';
+    p = WriteRecordInteger(p, note.Frequency);
+    *p++ = ',';
+    p = WriteRecordNumber(p, note.Note, 7);
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
 void AppendNoteRecord(std::string& out, const QuantizedNote& note) {
-    AppendInteger(out, note.Start);
-    out += ',';
-    AppendInteger(out, note.End);
-    out += ',';
-    AppendInteger(out, note.Frequency);
-    out += ',';
-    out += FormatRecordNumber(note.Note, 7);
-    out += "\r\n";
+    char line[NoteRecordRoom];
+    out.append(line, WriteNoteRecord(line, note));
 }
 
-std::vector<PitchSegment> ParsePitchRecords(const QByteArray& text) {
+std::vector<PitchSegment> ParsePitchRecords(QByteArrayView text) {
     std::vector<PitchSegment> records;
-    for (const QByteArray& line : SplitLines(text)) {
-        if (const auto f = Fields(line, 4)) {
-            records.push_back({(*f)[0], (*f)[1], (*f)[2], (*f)[3]});
+    ForEachLine(text, [&records](QByteArrayView line) {
+        double f[4];
+        if (Fields(line, f, 4)) {
+            records.push_back({f[0], f[1], f[2], f[3]});
         }
-    }
+    });
     return records;
 }
 
@@ -170,23 +198,24 @@ std::optional<std::vector<PitchSegment>> ReadPitchRecords(const QString& path) {
 }
 
 std::optional<std::vector<CycleRecord>> ReadCycleRecords(const QString& path) {
-    const auto lines = ReadLines(path);
-    if (!lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
+    const QByteArray text = file.readAll();
     std::vector<CycleRecord> records;
-    for (const QByteArray& line : *lines) {
-        const auto f = Fields(line, 10);
-        if (!f) {
-            continue;
+    ForEachLine(text, [&records](QByteArrayView line) {
+        double f[10];
+        if (!Fields(line, f, 10)) {
+            return;
         }
         CycleRecord record;
-        record.CycleStart = static_cast<qint64>((*f)[0]);
+        record.CycleStart = static_cast<qint64>(f[0]);
         for (std::size_t k = 0; k < 9; ++k) {
-            record.Span[k] = static_cast<qint64>((*f)[k + 1]);
+            record.Span[k] = static_cast<qint64>(f[k + 1]);
         }
         records.push_back(record);
-    }
+    });
     return records;
 }
 

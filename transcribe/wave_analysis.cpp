@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -43,30 +42,33 @@ double Sane(double value, double fallback) {
 qint64 Nearest(double value) { return static_cast<qint64>(std::nearbyint(Sane(value, 0))); }
 qint64 Floor(double value) { return static_cast<qint64>(std::floor(Sane(value, 0))); }
 
-// A text file of records, written through a buffer, or a text kept whole in
-// memory. Remembers whether every write reached the file.
+// A text file of records, or a text kept whole in memory, written through a
+// buffer of its own: records are written straight into it, and it goes to
+// the file or the text once full. Remembers whether every write reached the
+// file.
 class RecordWriter {
 public:
-    explicit RecordWriter(const QString& path) : file_(std::make_unique<QFile>(path)), buffer_(&own_) {
+    explicit RecordWriter(const QString& path) : file_(std::make_unique<QFile>(path)) {
         ok_ = file_->open(QIODevice::WriteOnly | QIODevice::Truncate);
-        own_.reserve(BufferSize + 256);
     }
-    // Replaces `text` with what is written.
-    explicit RecordWriter(std::string& text) : buffer_(&text), ok_(true) { text.clear(); }
+    // Replaces `text` with what is written; its room is kept for the next run.
+    explicit RecordWriter(std::string& text) : text_(&text), ok_(true) { text.clear(); }
     ~RecordWriter() { Close(); }
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    std::string& Buffer() { return *buffer_; }
-    // Call after each append: writes the buffer out once it is full.
-    void MaybeFlush() {
-        if (file_ && own_.size() >= BufferSize) {
+    // Room for `size` characters (at most a record's worth); write them and
+    // hand the end to Written.
+    char* Room(std::size_t size) {
+        if (BufferSize - used_ < size) {
             Flush();
         }
+        return buffer_ + used_;
     }
+    void Written(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
     bool Close() {
+        Flush();
         if (file_ && file_->isOpen()) {
-            Flush();
             file_->close();
             ok_ = ok_ && file_->error() == QFileDevice::NoError;
         }
@@ -74,29 +76,40 @@ public:
     }
 
 private:
-    static constexpr std::size_t BufferSize = 1 << 16;
+    static constexpr std::size_t BufferSize = 1 << 14;
 
     void Flush() {
-        if (ok_ && !own_.empty()) {
-            ok_ = file_->write(own_.data(), qint64(own_.size())) == qint64(own_.size());
+        if (used_ == 0) {
+            return;
         }
-        own_.clear();
+        if (text_ != nullptr) {
+            text_->append(buffer_, used_);
+        } else if (ok_) {
+            ok_ = file_->write(buffer_, qint64(used_)) == qint64(used_);
+        }
+        used_ = 0;
     }
 
     std::unique_ptr<QFile> file_;  // none for a text in memory
-    std::string own_;
-    std::string* buffer_;
+    std::string* text_ = nullptr;
     bool ok_ = false;
+    std::size_t used_ = 0;
+    char buffer_[BufferSize];
 };
 
-void AppendTraceLine(std::string& out, qint64 position, qint64 sum) {
-    char buf[48];
-    char* p = std::to_chars(buf, buf + 24, position).ptr;
+// One line of the "Simple" detector's trace: "position,sum".
+void WriteTraceLine(RecordWriter& out, qint64 position, qint64 sum) {
+    char* p = out.Room(2 * RecordIntegerRoom + 3);
+    p = WriteRecordInteger(p, position);
     *p++ = ',';
-    p = std::to_chars(p, buf + sizeof buf - 2, sum).ptr;
+    p = WriteRecordInteger(p, sum);
     *p++ = '\r';
     *p++ = '\n';
-    out.append(buf, p);
+    out.Written(p);
+}
+
+void WriteCycleLine(RecordWriter& out, const CycleRecord& record) {
+    out.Written(WriteCycleRecord(out.Room(CycleRecordRoom), record));
 }
 
 // The last nine boundaries, b1 first, and the record each new one makes.
@@ -166,7 +179,7 @@ public:
     // The wave's bytes (none for a missing wave), valid until the analysis ends.
     // Asked for once the recording timer has stopped.
     virtual std::pair<const uchar*, qint64> Wave() = 0;
-    virtual std::unique_ptr<RecordWriter> Open(const char* name) = 0;
+    virtual RecordWriter Open(const char* name) = 0;
 };
 
 // The wave file and the analysis files of a folder.
@@ -177,8 +190,8 @@ public:
         wave_.emplace(wavePath_);
         return {wave_->Data(), wave_->Length()};
     }
-    std::unique_ptr<RecordWriter> Open(const char* name) override {
-        return std::make_unique<RecordWriter>(folder_.filePath(QString::fromLatin1(name)));
+    RecordWriter Open(const char* name) override {
+        return RecordWriter(folder_.filePath(QString::fromLatin1(name)));
     }
 
 private:
@@ -194,13 +207,13 @@ public:
     std::pair<const uchar*, qint64> Wave() override {
         return {reinterpret_cast<const uchar*>(wave_.constData()), wave_.size()};
     }
-    std::unique_ptr<RecordWriter> Open(const char* name) override {
+    RecordWriter Open(const char* name) override {
         const std::string_view file(name);
         std::string& text = file == CycleFileName     ? texts_.Cycles
                             : file == TraceFileName   ? texts_.Trace
                             : file == SegmentFileName ? texts_.Segments
                                                       : texts_.Notes;
-        return std::make_unique<RecordWriter>(text);
+        return RecordWriter(text);
     }
 
 private:
@@ -238,8 +251,13 @@ AnalysisWalk PlanAnalysisWalk(const TranscriptionSettings& settings, const Analy
     return walk;
 }
 
-void DetectCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleMethod method, int cutOff,
-                  const CycleSinks& sinks) {
+namespace {
+
+// The walk of DetectCycles with its sinks called directly: the trace sink
+// runs for every byte.
+template <class OnBoundary, class OnTrace>
+void WalkCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleMethod method, int cutOff,
+                OnBoundary&& boundary, OnTrace&& trace) {
     if (bytes == nullptr || count <= 0) {
         return;
     }
@@ -259,13 +277,11 @@ void DetectCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleM
                 if (sum >= -band && sum <= band) {
                     sum = 0;
                 }
-                if (sinks.Trace) {
-                    sinks.Trace(q, sum);
-                }
+                trace(q, sum);
                 highest = std::max(highest, x);
                 if (x < ZeroLine - band) {
-                    if (highest > ZeroLine + band && sinks.Boundary) {
-                        sinks.Boundary(history.At(q));
+                    if (highest > ZeroLine + band) {
+                        boundary(history.At(q));
                     }
                     highest = ZeroLine;
                 }
@@ -283,8 +299,8 @@ void DetectCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleM
             int later = bytes[1];
             for (qint64 k = 2; k < count; ++k) {
                 const int x = bytes[k];
-                if (later < ZeroLine && later < x && later <= earlier && sinks.Boundary) {
-                    sinks.Boundary(history.At(firstPosition + k));
+                if (later < ZeroLine && later < x && later <= earlier) {
+                    boundary(history.At(firstPosition + k));
                 }
                 earlier = later;
                 later = x;
@@ -294,6 +310,24 @@ void DetectCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleM
         case CycleMethod::Men:
             break;
     }
+}
+
+}  // namespace
+
+void DetectCycles(const uchar* bytes, qint64 count, qint64 firstPosition, CycleMethod method, int cutOff,
+                  const CycleSinks& sinks) {
+    WalkCycles(
+        bytes, count, firstPosition, method, cutOff,
+        [&sinks](const CycleRecord& record) {
+            if (sinks.Boundary) {
+                sinks.Boundary(record);
+            }
+        },
+        [&sinks](qint64 position, qint64 sum) {
+            if (sinks.Trace) {
+                sinks.Trace(position, sum);
+            }
+        });
 }
 
 Segmenter::Segmenter(int cyclesPerSpan, qint64 firstPosition, std::function<void(const SegmentSpan&)> accept)
@@ -456,12 +490,9 @@ AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& sta
         state.BitRate = header.BitRate;
         const AnalysisWalk walk = PlanAnalysisWalk(settings, header, state.Lenf97);
 
-        const std::unique_ptr<RecordWriter> cyclesFile = io.Open(CycleFileName);
-        const std::unique_ptr<RecordWriter> traceFile = io.Open(TraceFileName);
-        const std::unique_ptr<RecordWriter> segmentsFile = io.Open(SegmentFileName);
-        RecordWriter& cycles = *cyclesFile;
-        RecordWriter& trace = *traceFile;
-        RecordWriter& segments = *segmentsFile;
+        RecordWriter cycles = io.Open(CycleFileName);
+        RecordWriter trace = io.Open(TraceFileName);
+        RecordWriter segments = io.Open(SegmentFileName);
 
         state.SilentInd = 0;
         double Ind = 0;
@@ -475,25 +506,18 @@ AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& sta
                                 const PitchSegment segment{double(span.Start), double(span.End),
                                                            state.BitRate / span.Period, Ind};
                                 outcome.Segments.push_back(segment);
-                                AppendSegmentRecord(segments.Buffer(), segment);
-                                segments.MaybeFlush();
+                                segments.Written(WriteSegmentRecord(segments.Room(SegmentRecordRoom), segment));
                             });
-        CycleSinks sinks;
-        sinks.Boundary = [&](const CycleRecord& record) {
+        const auto boundary = [&](const CycleRecord& record) {
             ++outcome.CycleCount;
-            AppendCycleRecord(cycles.Buffer(), record);
-            cycles.MaybeFlush();
+            WriteCycleLine(cycles, record);
             segmenter.Add(record);
         };
-        if (settings.Method == CycleMethod::Simple) {
-            sinks.Trace = [&trace](qint64 position, qint64 sum) {
-                AppendTraceLine(trace.Buffer(), position, sum);
-                trace.MaybeFlush();
-            };
-        }
+        // Only the "Simple" detector traces.
+        const auto traceLine = [&trace](qint64 position, qint64 sum) { WriteTraceLine(trace, position, sum); };
         if (walk.Count > 0) {
-            DetectCycles(waveData + (walk.FirstPosition - 1), walk.Count, walk.FirstAnalysisPosition,
-                         settings.Method, settings.CutOff, sinks);
+            WalkCycles(waveData + (walk.FirstPosition - 1), walk.Count, walk.FirstAnalysisPosition,
+                       settings.Method, settings.CutOff, boundary, traceLine);
         }
         segmenter.Finish();
         const bool cyclesOk = cycles.Close();
@@ -511,11 +535,11 @@ AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& sta
         TrimLeadingSilence(table, state.SilentInd, settings, state.Lenf97);
         const float Q = NoteQuantum(settings.VSMinDur, state.BitRate, input.ShownTempo);
         outcome.Notes = MakeNotes(std::move(table), Q);
-        const std::unique_ptr<RecordWriter> notes = io.Open(NoteFileName);
+        RecordWriter notes = io.Open(NoteFileName);
         for (const QuantizedNote& note : *outcome.Notes) {
-            AppendNoteRecord(notes->Buffer(), note);
+            notes.Written(WriteNoteRecord(notes.Room(NoteRecordRoom), note));
         }
-        outcome.FilesWritten = notes->Close() && outcome.FilesWritten;
+        outcome.FilesWritten = notes.Close() && outcome.FilesWritten;
     }
 
     if (hooks.ViewWave) {

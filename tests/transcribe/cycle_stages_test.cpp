@@ -2,6 +2,9 @@
 // records made in the test, and the note making on segment tables.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -364,6 +367,108 @@ TEST(AnalysisRecords, LinesAreCommaSeparatedWithCrLf) {
     AppendSegmentRecord(out, {3000, 14000, 440.5, 69.5});
     AppendNoteRecord(out, {2756, 13781, 440, 63.5f});
     EXPECT_EQ(out, "50,100,200,300,400,500,600,700,800,900\r\n3000,14000,440.5,69.5\r\n2756,13781,440,63.5\r\n");
+}
+
+TEST(AnalysisRecords, WholeNumbersOfEveryLengthAndSign) {
+    std::string out;
+    CycleRecord r;
+    r.CycleStart = std::numeric_limits<qint64>::min();
+    r.Span = {0, -1, 9, 10, 99, 100, 123456789, std::numeric_limits<qint64>::max(), -1000};
+    AppendCycleRecord(out, r);
+    AppendNoteRecord(out, {-5, 0, 1234567890123, 69.25f});
+    AppendSegmentRecord(out, {0, 0.001, 1e20, -2.5});
+    EXPECT_EQ(out,
+              "-9223372036854775808,0,-1,9,10,99,100,123456789,9223372036854775807,-1000\r\n"
+              "-5,0,1234567890123,69.25\r\n"
+              "0,0.001,100000000000000000000,-2.5\r\n");
+}
+
+// An 8-bit mono wave with the canonical 44-byte header.
+QByteArray CanonicalWave(const std::vector<int>& samples) {
+    const auto le = [](QByteArray& out, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.append(char((value >> (8 * i)) & 0xFF));
+        }
+    };
+    QByteArray wave("RIFF");
+    le(wave, quint32(36 + samples.size()), 4);
+    wave.append("WAVEfmt ");
+    le(wave, 16, 4);
+    le(wave, 1, 2);
+    le(wave, 1, 2);
+    le(wave, 11025, 4);
+    le(wave, 11025, 4);
+    le(wave, 1, 2);
+    le(wave, 8, 2);
+    wave.append("data");
+    le(wave, quint32(samples.size()), 4);
+    for (int s : samples) {
+        wave.append(char(s));
+    }
+    return wave;
+}
+
+// The trace and cycle texts of a short "Simple" walk, from file position 50
+// to the third byte from the end, written out in full.
+TEST(AnalysisRecords, TheTraceAndCycleTextsOfAnAnalysis) {
+    std::vector<int> samples(5, 128);
+    for (int i = 0; i < 3; ++i) {
+        samples.insert(samples.end(), {116, 140, 140, 116});
+    }
+    samples.insert(samples.end(), {128, 128});
+    TranscriptionSettings settings;
+    settings.Method = CycleMethod::Simple;
+    settings.CutOff = 2;
+    settings.ChSel = false;
+    settings.ChSilent = false;
+    TranscriptionState state;
+    AnalysisInput input;
+    input.TextWaveFile = QStringLiteral("memory.wav");
+    AnalysisTexts texts;
+    texts.Notes = "kept";
+    const AnalysisOutcome outcome = AnalyseWaveImage(settings, state, CanonicalWave(samples), input, {}, texts);
+    EXPECT_TRUE(outcome.FilesWritten);
+    EXPECT_EQ(outcome.CycleCount, 3);
+    EXPECT_EQ(texts.Trace,
+              "50,-12\r\n51,0\r\n52,12\r\n53,0\r\n54,-12\r\n55,0\r\n56,12\r\n57,0\r\n"
+              "58,-12\r\n59,0\r\n60,12\r\n61,0\r\n");
+    EXPECT_EQ(texts.Cycles,
+              "50,3,3,3,3,3,3,3,3,3\r\n"
+              "53,4,7,7,7,7,7,7,7,7\r\n"
+              "57,4,8,11,11,11,11,11,11,11\r\n");
+    EXPECT_EQ(texts.Segments, "");
+    EXPECT_EQ(texts.Notes, "kept");
+}
+
+// The reader of segment and note files: four numbers a line, blanks around
+// them allowed, any line end; other lines skipped.
+TEST(ParsePitchRecords, ReadsFourNumbersALineAndSkipsTheRest) {
+    struct Case {
+        const char* text;
+        std::vector<std::vector<double>> records;
+    };
+    const std::vector<Case> cases{
+        {" 1 , 2,3 ,4 \r\n5,6,7,8", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+        {"1,2,3\n1,2,3,4,5\r1,,3,4\n\n1,2,3,x\r\r\n9,8,7,6", {{9, 8, 7, 6}}},
+        {"1e3,-2.5,+3,4", {{1000, -2.5, 3, 4}}},
+        {"1.,.5,-.5,1e-3", {{1, 0.5, -0.5, 0.001}}},
+        {"\t1\t,\v2,\f3, 4\n", {{1, 2, 3, 4}}},
+        {"1,2,3,4\r\n\r\n2,3,4,5\n", {{1, 2, 3, 4}, {2, 3, 4, 5}}},
+        {"nan,inf,-inf,1e400", {}},
+        {"0x10,1,2,3", {}},
+        {"1,2,3,4,", {}},
+        {",1,2,3,4", {}},
+        {"1 2,3,4,5", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PitchSegment> got = ParsePitchRecords(QByteArray(c.text));
+        ASSERT_EQ(got.size(), c.records.size()) << c.text;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ((std::vector<double>{got[i].Start, got[i].End, got[i].Frequency, got[i].Note}), c.records[i])
+                << c.text;
+        }
+    }
 }
 
 }  // namespace
