@@ -88,8 +88,14 @@ struct MidiReaderState {
     // their memory for the next file.
     std::vector<MidiNoteList> SpareNoteLists;
     std::vector<QByteArray> MidiTrackNames;  // Windows-1256: "Tr", number, " - ", text
+    std::vector<QByteArray> SpareTrackNames;  // emptied, with their memory, as the spare lists
     int MidiImportBpm = 120;
     QByteArray MidiImportRhythm = "4/4";
+    // The memory of the last tempo timeline, and the log's line buffers, kept
+    // so that the next import builds them without allocating.
+    std::vector<TempoTimelineEntry> SpareTimeline;
+    std::string LogLineBuffer;
+    std::string LogTimeBuffer;
 };
 
 // One track chunk: its first event byte and the end of its data. End is cut to
@@ -144,6 +150,8 @@ bool ReadFileBytes(const QString& path, QByteArray& image);
 MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log);
 // The same on a file image already in memory.
 MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log);
+// The same into `file`, whose track table keeps its memory from the last import.
+void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log, MidiFile& file);
 
 // Walks one track's events from start to end (both cut to the image). The scan
 // pass takes names, tempo changes and meter and logs nothing; the convert pass
