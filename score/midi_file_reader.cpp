@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -60,13 +61,17 @@ void ResetImportState(MidiReaderState& state)
     for (MidiNoteList& list : state.TrackNoteLists) {
         list.Records.clear();
         list.Truncated = false;
-        list.NewestOpen.clear();
+        // All bytes 0xFF: -1 for every key, in one call.
+        if (!list.NewestOpen.empty())
+            std::memset(list.NewestOpen.data(), 0xFF, list.NewestOpen.size() * sizeof(int));
         list.OpenBefore.clear();
     }
     ResetTempoMap(state);
 }
 
-constexpr int MidiKeyCount = 128;
+// Keys with an index of open notes: all a data byte can hold, so that a walk
+// never searches; keys beyond come only from callers of NoteListStart.
+constexpr int IndexedKeyCount = 256;
 
 // Whether anyone takes the log's lines: without a sink none is formatted.
 bool Logs(const MidiImportLog& log) { return static_cast<bool>(log.AddLine) || static_cast<bool>(log.AddBytes); }
@@ -97,13 +102,13 @@ void AddRests(MidiNoteList& list, qint64 start, qint64 step, qint64 end, qint64 
         return;
     if (list.Records.empty())
         ReserveNoteList(list);
-    const size_t first = list.Records.size();
-    list.Records.resize(first + static_cast<size_t>(count));
-    list.OpenBefore.insert(list.OpenBefore.end(), static_cast<size_t>(count),
-                           list.NewestOpen.empty() ? -1 : list.NewestOpen[0]);
-    MidiNoteRecord* rest = list.Records.data() + first;
-    for (qint64 at = start; rest != list.Records.data() + list.Records.size(); ++rest, at += step)
-        *rest = MidiNoteRecord{0, at, std::min(step, end - at)};
+    const int openBefore = list.NewestOpen.empty() ? -1 : list.NewestOpen[0];
+    // Appended one by one: the room is reserved, and each record is written once.
+    qint64 at = start;
+    for (qint64 k = 0; k < count; ++k, at += step) {
+        list.Records.push_back(MidiNoteRecord{0, at, std::min(step, end - at)});
+        list.OpenBefore.push_back(openBefore);
+    }
 }
 
 // Builds the log lines of a walk in one reused buffer: numbers are written
@@ -488,11 +493,18 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
         // logged and the rhythm stays.
         const bool usable = exponent <= 6;
         if (usable) {
-            char rhythm[16];
-            char* at = std::to_chars(std::begin(rhythm), std::end(rhythm), numerator).ptr;
-            *at++ = '/';
-            at = std::to_chars(at, std::end(rhythm), 1 << exponent).ptr;
-            SetBytes(state_.MidiImportRhythm, std::string_view(rhythm, static_cast<size_t>(at - rhythm)));
+            // Written over in place, as a file may change meter often.
+            char numeratorDigits[8];
+            char denominatorDigits[8];
+            const char* const numeratorEnd =
+                std::to_chars(std::begin(numeratorDigits), std::end(numeratorDigits), numerator).ptr;
+            const char* const denominatorEnd =
+                std::to_chars(std::begin(denominatorDigits), std::end(denominatorDigits), 1 << exponent).ptr;
+            QByteArray& rhythm = state_.MidiImportRhythm;
+            rhythm.resize(0);
+            rhythm.append(numeratorDigits, numeratorEnd - numeratorDigits)
+                .append('/')
+                .append(denominatorDigits, denominatorEnd - denominatorDigits);
         }
         if (logging_) {
             LineWriter& line = Line().Add("Meta TimeSig: ").Add(numerator).Add("/");
@@ -786,12 +798,12 @@ void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
     if (index == 0)
         ReserveNoteList(*list);
     list->Records.push_back(MidiNoteRecord{key, tick, 0});
-    if (key < 0 || key >= MidiKeyCount) {
+    if (key < 0 || key >= IndexedKeyCount) {
         list->OpenBefore.push_back(-1);
         return;
     }
     if (list->NewestOpen.empty())
-        list->NewestOpen.assign(MidiKeyCount, -1);
+        list->NewestOpen.assign(IndexedKeyCount, -1);
     list->OpenBefore.push_back(list->NewestOpen[key]);
     list->NewestOpen[key] = index;
 }
@@ -801,7 +813,7 @@ void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
     MidiNoteList* list = NoteList(state, track);
     if (list == nullptr)
         return;
-    if (key < 0 || key >= MidiKeyCount) {
+    if (key < 0 || key >= IndexedKeyCount) {
         for (auto it = list->Records.rbegin(); it != list->Records.rend(); ++it) {
             if (it->Key == key && it->LengthTicks == 0) {
                 it->LengthTicks = tick - it->StartTick;

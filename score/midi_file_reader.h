@@ -49,10 +49,11 @@ inline constexpr int MidiNoteListCapacity = 2041;
 struct MidiNoteList {
     std::vector<MidiNoteRecord> Records;
     bool Truncated = false;
-    // For keys 0..127: the newest record of each key still open (length 0, -1
-    // for none), and per record the one of its key open before it. A note-off
-    // then finds its note at once instead of searching a full list. Kept by
-    // NoteListStart and NoteListEnd; empty until the first note.
+    // For keys 0..255 (every value a data byte can carry): the newest record of
+    // each key still open (length 0, -1 for none), and per record the one of
+    // its key open before it. A note-off then finds its note at once instead of
+    // searching a full list. Kept by NoteListStart and NoteListEnd; empty until
+    // the list's first note, then kept from import to import.
     std::vector<int> NewestOpen;
     std::vector<int> OpenBefore;
 };
