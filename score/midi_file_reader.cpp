@@ -141,49 +141,50 @@ public:
             timeTrack_ = track;
             timeValid_ = true;
         }
-        line_.assign(time_);
-        return *this;
+        length_ = 0;
+        return Add(time_);
     }
     // The start of a line that belongs to no event.
     LineWriter& Plain()
     {
-        line_.clear();
+        length_ = 0;
         return *this;
     }
+    // The line's bytes are the first length_ of line_, which only grows: a
+    // piece is copied in with one bounds check instead of a string append.
     LineWriter& Add(std::string_view text)
     {
-        line_.append(text);
+        Room(text.size());
+        std::memcpy(line_.data() + length_, text.data(), text.size());
+        length_ += text.size();
         return *this;
     }
     LineWriter& Add(qint64 number)
     {
         char digits[24];
         const auto done = std::to_chars(std::begin(digits), std::end(digits), number);
-        line_.append(digits, done.ptr);
-        return *this;
+        return Add(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
     }
     LineWriter& Add(int number) { return Add(static_cast<qint64>(number)); }
     LineWriter& Hex(int value)
     {
         static const char Digits[] = "0123456789ABCDEF";
-        line_.push_back(Digits[(value >> 4) & 0x0F]);
-        line_.push_back(Digits[value & 0x0F]);
-        return *this;
+        const char pair[2] = {Digits[(value >> 4) & 0x0F], Digits[value & 0x0F]};
+        return Add(std::string_view(pair, 2));
     }
     // Emits the line; `text` (a text event's own bytes) ends it.
     void End(QByteArrayView text = {})
     {
         if (log_.AddBytes) {
-            if (!text.isEmpty()) {
-                line_.append(text.data(), static_cast<size_t>(text.size()));
-            }
-            log_.AddBytes(line_);
-            if (!text.isEmpty())
-                line_.resize(line_.size() - static_cast<size_t>(text.size()));
+            const size_t textSize = static_cast<size_t>(text.size());
+            Room(textSize);
+            if (textSize > 0)
+                std::memcpy(line_.data() + length_, text.data(), textSize);
+            log_.AddBytes(std::string_view(line_.data(), length_ + textSize));
         }
         if (log_.AddLine) {
             // ASCII but for a tempo in the user's number format, which is UTF-8.
-            QString line = QString::fromUtf8(line_.data(), static_cast<qsizetype>(line_.size()));
+            QString line = QString::fromUtf8(line_.data(), static_cast<qsizetype>(length_));
             if (!text.isEmpty())
                 line += log_.DecodeText ? log_.DecodeText(text.toByteArray()) : QString::fromLatin1(text);
             log_.AddLine(line);
@@ -191,8 +192,15 @@ public:
     }
 
 private:
+    void Room(size_t more)
+    {
+        if (line_.size() - length_ < more)
+            line_.resize(std::max<size_t>(2 * line_.size(), std::max<size_t>(length_ + more, 256)));
+    }
+
     const MidiImportLog& log_;
     std::string& line_;
+    size_t length_ = 0;
     std::string& time_;  // "1920t  2.000s  Tr2  " for timeTick_ and its track, once timeValid_
     qint64 timeTick_ = 0;
     int timeQuarter_ = 0;
