@@ -21,9 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (load.Document.ScoreLineCount < 0 || load.Document.ScoreLineCount > nuvelo::ScoreLineCapacity) {
         std::abort();
     }
-    const QByteArray saved = nuvelo::SerializeScore(load.Document);
+    // The written files in buffers kept from input to input too; the input
+    // itself stays in a buffer of its own size, so reading past it is caught.
+    static QByteArray saved;
+    static QByteArray savedAgain;
+    nuvelo::SerializeScore(load.Document, saved);
     nuvelo::ParseScoreFile(saved, again);
-    if (!again.Ok() || nuvelo::SerializeScore(again.Document) != saved) {
+    if (!again.Ok()) {
+        std::abort();
+    }
+    nuvelo::SerializeScore(again.Document, savedAgain);
+    if (savedAgain != saved) {
         std::abort();
     }
     (void)nuvelo::ReadHeaderTempo(load.Document);

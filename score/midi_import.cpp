@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "score/score_document.h"
 #include "score/score_file.h"
@@ -220,13 +221,17 @@ void ConvertTrackToScore(const MidiReaderState& reader, int track, int octaveTra
     std::vector<QByteArray>& lines = converted.DocumentLines;
     std::vector<QByteArray>& spare = converted.SpareLines;
     const std::size_t size = ImportHeaderLines + count;
-    for (; lines.size() > size; lines.pop_back()) {
-        spare.push_back(std::move(lines.back()));
+    if (lines.size() > size) {
+        spare.insert(spare.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(size)),
+                     std::make_move_iterator(lines.end()));
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(size), lines.end());
+    } else {
+        const std::size_t taken = std::min(size - lines.size(), spare.size());
+        const auto from = spare.end() - static_cast<std::ptrdiff_t>(taken);
+        lines.insert(lines.end(), std::make_move_iterator(from), std::make_move_iterator(spare.end()));
+        spare.erase(from, spare.end());
+        lines.resize(size);
     }
-    for (; lines.size() < size && !spare.empty(); spare.pop_back()) {
-        lines.push_back(std::move(spare.back()));
-    }
-    lines.resize(size);
     QByteArray& bytes = converted.FileBytes;
     if (bytes.isDetached()) {
         bytes.truncate(0);

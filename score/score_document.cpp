@@ -49,10 +49,6 @@ void AssignInPlace(QByteArray& line, QByteArrayView text, qsizetype padTo) {
     std::fill(out + text.size(), out + size, ' ');
 }
 
-char Column(QByteArrayView line, int n) {
-    return (n >= 1 && n <= line.size()) ? line[n - 1] : ' ';
-}
-
 QByteArray Columns(QByteArrayView line, int first, int last) {
     QByteArray out;
     for (int n = first; n <= last; ++n) {

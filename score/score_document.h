@@ -94,7 +94,8 @@ QByteArray LineBuf(QByteArrayView text);
 QByteArray PadLine(QByteArrayView text, int length);
 
 // Column n (from 1); a column past the end (or before the start) reads as a blank.
-char Column(QByteArrayView line, int n);
+// Inline: readers and the renderer ask it of every line.
+inline char Column(QByteArrayView line, int n) { return (n >= 1 && n <= line.size()) ? line[n - 1] : ' '; }
 
 // Columns first..last (from 1, inclusive), blanks past the end.
 QByteArray Columns(QByteArrayView line, int first, int last);

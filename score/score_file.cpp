@@ -299,9 +299,11 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
         return;
     }
     // The signature is recognised after the conversion, which leaves plain
-    // ASCII such as the signature unchanged.
-    const QByteArray converted = DecodeLegacyPersianText(*first);
-    if (converted == FileSignature) {
+    // ASCII such as the signature unchanged; a file that starts with it as
+    // written needs no conversion.
+    const bool signedAsWritten = *first == FileSignature;
+    const QByteArray converted = signedAsWritten ? QByteArray() : DecodeLegacyPersianText(*first);
+    if (signedAsWritten || converted == FileSignature) {
         const std::optional<QByteArray> title = reader.ReadItem();
         if (!title) {
             return;
@@ -315,6 +317,8 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
     // Line 1 becomes the key-signature line only once line 2 shows a tempo
     // line; a rejected record at 1..3 keeps its index, one at 4 or above gives
     // it to the next record.
+    // Indexed directly: every index used below is checked against the capacity.
+    QByteArray* const lines = &*doc.ScoreLines.begin();
     int count = 0;
     bool keySignatureTaken = false;
     QByteArrayView firstRecord;
@@ -342,15 +346,15 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
                 return;
             }
             if (count >= FirstElementIndex) {
-                AssignElement(doc.ScoreLines[count], line);
+                AssignElement(lines[count], line);
             } else {
-                AssignLine(doc.ScoreLines[count], line);
+                AssignLine(lines[count], line);
             }
         } else {
             // Once the key signature is taken a rejected record still lands
             // on its index, until the next record takes that index over.
             if (keySignatureTaken && count <= ScoreLineCapacity) {
-                AssignLine(doc.ScoreLines[count], raw);
+                AssignLine(lines[count], raw);
             }
             if (count >= FirstElementIndex) {
                 --count;
@@ -418,24 +422,33 @@ QByteArray ScoreFileHeader(const QString& description) {
 }
 
 QByteArray SerializeScore(const ScoreDocument& doc) {
+    QByteArray bytes;
+    SerializeScore(doc, bytes);
+    return bytes;
+}
+
+void SerializeScore(const ScoreDocument& doc, QByteArray& bytes) {
     const QByteArray header = ScoreFileHeader(doc.Description);
     const int count = std::clamp(doc.ScoreLineCount, 0, ScoreLineCapacity);
-    QByteArray bytes;
-    bytes.reserve(header.size() + count * (LineBufLength + 2));
-    bytes += header;
+    constexpr qsizetype RecordLength = LineBufLength + 2;
+    // Sized once and written in place.
+    if (!bytes.isDetached()) {
+        bytes = QByteArray();
+    }
+    bytes.resize(header.size() + count * RecordLength);
+    char* out = std::copy(header.begin(), header.end(), bytes.data());
     for (int i = 1; i <= count; ++i) {
         const QByteArrayView line(doc.ScoreLines[i]);
-        const qsizetype start = bytes.size();
-        bytes.append(line.first(std::min<qsizetype>(line.size(), LineBufLength)));
-        for (qsizetype at = start; at < bytes.size(); ++at) {
-            if (IsLineEnd(bytes[at])) {
-                bytes[at] = ' ';
-            }
-        }
-        bytes.append(LineBufLength - (bytes.size() - start), ' ');
-        bytes += "\r\n";
+        const QByteArrayView kept = line.first(std::min<qsizetype>(line.size(), LineBufLength));
+        char* const end = out + LineBufLength;
+        // A CR or LF inside a line is written as a blank, so that it cannot
+        // split the record.
+        out = std::transform(kept.begin(), kept.end(), out, [](char c) { return IsLineEnd(c) ? ' ' : c; });
+        std::fill(out, end, ' ');
+        out = end;
+        *out++ = Cr;
+        *out++ = Lf;
     }
-    return bytes;
 }
 
 ScoreSave WriteScoreFile(const QString& path, const ScoreDocument& doc) {

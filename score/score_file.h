@@ -78,6 +78,9 @@ QByteArray ScoreFileHeader(const QString& description);
 // each cut or padded to 32 bytes (a CR or LF byte inside a line is written
 // as a blank, so that it cannot split the record).
 QByteArray SerializeScore(const ScoreDocument& doc);
+// The same into `bytes`, whose buffer is kept when it has room: for a caller
+// writing many files in a row.
+void SerializeScore(const ScoreDocument& doc, QByteArray& bytes);
 
 struct ScoreSave {
     bool Ok = false;
