@@ -7,6 +7,8 @@
 
 #include "score/midi_file_reader.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,12 +22,17 @@ constexpr size_t LoggedRecordLimit = 64;
 constexpr qsizetype LoggedImageLimit = 512;
 constexpr int MaxTracks = 64;
 
+// Builds into `image`, whose memory serves input after input; the bytes past
+// this input's end (and its terminating 0) are poisoned, so that a read past
+// the image is caught as it would be in a buffer of its own.
 void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
 {
+    ASAN_UNPOISON_MEMORY_REGION(image.constData(), static_cast<size_t>(image.capacity()));
     static const char* const divisions[] = {"\x01\xE0", "\x00\x00", "\xE7\x28", "\x00\x01", "\xE7\x00", "\x80\x00"};
     const int pick = size > 0 ? data[0] % 6 : 0;
     const char* events = reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0);
     const quint32 length = static_cast<quint32>(size > 0 ? size - 1 : 0);
+    image.resize(0);  // keeps the memory of the last input
     image.reserve(22 + static_cast<qsizetype>(length));
     image.append("MThd\x00\x00\x00\x06\x00\x00\x00\x01", 12);
     image.append(divisions[pick], 2);
@@ -33,13 +40,18 @@ void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
     for (int shift = 24; shift >= 0; shift -= 8)
         image.append(static_cast<char>((length >> shift) & 0xFF));
     image.append(events, static_cast<qsizetype>(length));
+    if (image.capacity() > image.size() + 1)
+        ASAN_POISON_MEMORY_REGION(image.constData() + image.size() + 1,
+                                  static_cast<size_t>(image.capacity() - image.size() - 1));
 }
 
 // The whole import: the scan, then the convert pass of every track, checking
 // that no note list outgrows what a score holds.
 void Import(const QByteArray& image, nuvelo::MidiReaderState& state, const nuvelo::MidiImportLog& log)
 {
-    const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
+    // Kept with its track table, as the state is.
+    static nuvelo::MidiFile file;
+    nuvelo::ScanMidiImage(image, state, log, file);
     if (file.Ok()) {
         const int tracks = file.TrackCount < MaxTracks ? file.TrackCount : MaxTracks;
         for (int track = 1; track <= tracks; ++track) {
@@ -51,6 +63,7 @@ void Import(const QByteArray& image, nuvelo::MidiReaderState& state, const nuvel
     }
     // A walk asked to run past the image stays inside it.
     nuvelo::ParseMidiTrack(image, -7, image.size() + 100, 1, nuvelo::MidiPass::Convert, state, log, 1);
+    file.Image = QByteArray();  // the input's bytes are not kept past the call
 }
 
 bool SameRecords(const std::vector<nuvelo::MidiNoteRecord>& a, const std::vector<nuvelo::MidiNoteRecord>& b)
@@ -69,11 +82,14 @@ bool SameRecords(const std::vector<nuvelo::MidiNoteRecord>& a, const std::vector
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const bool whole = size >= 4 && data[0] == 'M' && data[1] == 'T' && data[2] == 'h' && data[3] == 'd';
+    static QByteArray wrapped;
     QByteArray image;
-    if (whole)
+    if (whole) {
         image = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    else
-        WrapAsTrack(data, size, image);
+    } else {
+        WrapAsTrack(data, size, wrapped);
+        image = wrapped;
+    }
 
     // One state for the whole run, as the program keeps one from import to
     // import: each input must start afresh from whatever the last one left.

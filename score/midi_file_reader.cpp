@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -38,24 +39,39 @@ bool QuantityEnds(const QByteArray& image, qint64 pos, qint64 end)
     return false;
 }
 
+// Overwrites bytes in place, keeping their memory when nothing else shares it.
+void SetBytes(QByteArray& bytes, std::string_view value)
+{
+    bytes.resize(0);
+    bytes.append(value.data(), static_cast<qsizetype>(value.size()));
+}
+
 // Names, tempo and meter start from the file format's defaults at every import,
 // so a file that sets none of them does not inherit the previous file's.
 void ResetImportState(MidiReaderState& state)
 {
+    for (QByteArray& name : state.MidiTrackNames) {
+        name.resize(0);
+        state.SpareTrackNames.push_back(std::move(name));
+    }
     state.MidiTrackNames.clear();
     state.MidiImportBpm = 120;
-    state.MidiImportRhythm = "4/4";
+    SetBytes(state.MidiImportRhythm, "4/4");
     // Emptied but kept, with their memory: the next import reuses it.
     for (MidiNoteList& list : state.TrackNoteLists) {
         list.Records.clear();
         list.Truncated = false;
-        list.NewestOpen.clear();
+        // All bytes 0xFF: -1 for every key, in one call.
+        if (!list.NewestOpen.empty())
+            std::memset(list.NewestOpen.data(), 0xFF, list.NewestOpen.size() * sizeof(int));
         list.OpenBefore.clear();
     }
     ResetTempoMap(state);
 }
 
-constexpr int MidiKeyCount = 128;
+// Keys with an index of open notes: all a data byte can hold, so that a walk
+// never searches; keys beyond come only from callers of NoteListStart.
+constexpr int IndexedKeyCount = 256;
 
 // Whether anyone takes the log's lines: without a sink none is formatted.
 bool Logs(const MidiImportLog& log) { return static_cast<bool>(log.AddLine) || static_cast<bool>(log.AddBytes); }
@@ -86,24 +102,24 @@ void AddRests(MidiNoteList& list, qint64 start, qint64 step, qint64 end, qint64 
         return;
     if (list.Records.empty())
         ReserveNoteList(list);
-    const size_t first = list.Records.size();
-    list.Records.resize(first + static_cast<size_t>(count));
-    list.OpenBefore.insert(list.OpenBefore.end(), static_cast<size_t>(count),
-                           list.NewestOpen.empty() ? -1 : list.NewestOpen[0]);
-    MidiNoteRecord* rest = list.Records.data() + first;
-    for (qint64 at = start; rest != list.Records.data() + list.Records.size(); ++rest, at += step)
-        *rest = MidiNoteRecord{0, at, std::min(step, end - at)};
+    const int openBefore = list.NewestOpen.empty() ? -1 : list.NewestOpen[0];
+    // Appended one by one: the room is reserved, and each record is written once.
+    qint64 at = start;
+    for (qint64 k = 0; k < count; ++k, at += step) {
+        list.Records.push_back(MidiNoteRecord{0, at, std::min(step, end - at)});
+        list.OpenBefore.push_back(openBefore);
+    }
 }
 
 // Builds the log lines of a walk in one reused buffer: numbers are written
 // straight into it and a line becomes a QString only for a sink that takes
-// one, so a long file logs without an allocation per event.
+// one, so a long file logs without an allocation per event. The buffers are
+// the state's, kept from walk to walk; one walk writes at a time.
 class LineWriter {
 public:
-    explicit LineWriter(const MidiImportLog& log) : log_(log)
+    LineWriter(const MidiImportLog& log, MidiReaderState& state)
+        : log_(log), line_(state.LogLineBuffer), time_(state.LogTimeBuffer)
     {
-        if (Wanted())
-            line_.reserve(128);
     }
 
     bool Wanted() const { return Logs(log_); }
@@ -113,7 +129,7 @@ public:
     {
         // Events often share a tick; its time is worked out once. The timing
         // does not change during a walk.
-        if (tick != timeTick_ || ticksPerQuarter != timeQuarter_ || track != timeTrack_ || time_.empty()) {
+        if (tick != timeTick_ || ticksPerQuarter != timeQuarter_ || track != timeTrack_ || !timeValid_) {
             time_.clear();
             AppendMidiTime(time_, state, tick, ticksPerQuarter);
             time_.append("  Tr");
@@ -123,50 +139,52 @@ public:
             timeTick_ = tick;
             timeQuarter_ = ticksPerQuarter;
             timeTrack_ = track;
+            timeValid_ = true;
         }
-        line_.assign(time_);
-        return *this;
+        length_ = 0;
+        return Add(time_);
     }
     // The start of a line that belongs to no event.
     LineWriter& Plain()
     {
-        line_.clear();
+        length_ = 0;
         return *this;
     }
+    // The line's bytes are the first length_ of line_, which only grows: a
+    // piece is copied in with one bounds check instead of a string append.
     LineWriter& Add(std::string_view text)
     {
-        line_.append(text);
+        Room(text.size());
+        std::memcpy(line_.data() + length_, text.data(), text.size());
+        length_ += text.size();
         return *this;
     }
     LineWriter& Add(qint64 number)
     {
         char digits[24];
         const auto done = std::to_chars(std::begin(digits), std::end(digits), number);
-        line_.append(digits, done.ptr);
-        return *this;
+        return Add(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
     }
     LineWriter& Add(int number) { return Add(static_cast<qint64>(number)); }
     LineWriter& Hex(int value)
     {
         static const char Digits[] = "0123456789ABCDEF";
-        line_.push_back(Digits[(value >> 4) & 0x0F]);
-        line_.push_back(Digits[value & 0x0F]);
-        return *this;
+        const char pair[2] = {Digits[(value >> 4) & 0x0F], Digits[value & 0x0F]};
+        return Add(std::string_view(pair, 2));
     }
     // Emits the line; `text` (a text event's own bytes) ends it.
     void End(QByteArrayView text = {})
     {
         if (log_.AddBytes) {
-            if (!text.isEmpty()) {
-                line_.append(text.data(), static_cast<size_t>(text.size()));
-            }
-            log_.AddBytes(line_);
-            if (!text.isEmpty())
-                line_.resize(line_.size() - static_cast<size_t>(text.size()));
+            const size_t textSize = static_cast<size_t>(text.size());
+            Room(textSize);
+            if (textSize > 0)
+                std::memcpy(line_.data() + length_, text.data(), textSize);
+            log_.AddBytes(std::string_view(line_.data(), length_ + textSize));
         }
         if (log_.AddLine) {
             // ASCII but for a tempo in the user's number format, which is UTF-8.
-            QString line = QString::fromUtf8(line_.data(), static_cast<qsizetype>(line_.size()));
+            QString line = QString::fromUtf8(line_.data(), static_cast<qsizetype>(length_));
             if (!text.isEmpty())
                 line += log_.DecodeText ? log_.DecodeText(text.toByteArray()) : QString::fromLatin1(text);
             log_.AddLine(line);
@@ -174,12 +192,20 @@ public:
     }
 
 private:
+    void Room(size_t more)
+    {
+        if (line_.size() - length_ < more)
+            line_.resize(std::max<size_t>(2 * line_.size(), std::max<size_t>(length_ + more, 256)));
+    }
+
     const MidiImportLog& log_;
-    std::string line_;
-    std::string time_;  // "1920t  2.000s  Tr2  " for timeTick_ and its track
+    std::string& line_;
+    size_t length_ = 0;
+    std::string& time_;  // "1920t  2.000s  Tr2  " for timeTick_ and its track, once timeValid_
     qint64 timeTick_ = 0;
     int timeQuarter_ = 0;
     int timeTrack_ = 0;
+    bool timeValid_ = false;
 };
 
 // Walk of one track. Holds the position, the tick and the running status.
@@ -188,7 +214,7 @@ public:
     TrackWalk(const QByteArray& image, qint64 start, qint64 end, int q, MidiPass pass, MidiReaderState& state,
               const MidiImportLog& log, int track)
         : image_(image), end_(Limit(image, end)), pos_(std::clamp<qint64>(start, 0, end_)), q_(q),
-          convert_(pass == MidiPass::Convert), state_(state), track_(track), writer_(log),
+          convert_(pass == MidiPass::Convert), state_(state), track_(track), writer_(log, state),
           logging_(convert_ && writer_.Wanted())
     {
     }
@@ -427,10 +453,14 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
     if (type >= 0x01 && type <= 0x07) {
         const bool fits = length > 0 && Fits(image_, pos_, end_, length);
         const QByteArrayView text = fits ? QByteArrayView(image_).sliced(pos_, length) : QByteArrayView();
-        if (!convert_ && track_ >= 1 && track_ < static_cast<int>(state_.MidiTrackNames.size()))
-        {
-            QByteArray name = "Tr" + QByteArray::number(track_) + " - ";
-            state_.MidiTrackNames[track_] = name.append(text);
+        if (!convert_ && track_ >= 1 && track_ < static_cast<int>(state_.MidiTrackNames.size())) {
+            // Written over in place: a track may name itself many times.
+            QByteArray& name = state_.MidiTrackNames[track_];
+            char digits[16];
+            const char* const digitsEnd = std::to_chars(std::begin(digits), std::end(digits), track_).ptr;
+            name.resize(0);
+            name.reserve(2 + (digitsEnd - digits) + 3 + text.size());
+            name.append("Tr", 2).append(digits, digitsEnd - digits).append(" - ", 3).append(text);
         }
         if (logging_)
             Line().Add("Meta ").Add(TextEventLabels[type - 1]).Add(": ").End(text);
@@ -470,8 +500,20 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
         // Past 2^6 the denominator is no meter a score can show; the event is
         // logged and the rhythm stays.
         const bool usable = exponent <= 6;
-        if (usable)
-            state_.MidiImportRhythm = QByteArray::number(numerator) + "/" + QByteArray::number(1 << exponent);
+        if (usable) {
+            // Written over in place, as a file may change meter often.
+            char numeratorDigits[8];
+            char denominatorDigits[8];
+            const char* const numeratorEnd =
+                std::to_chars(std::begin(numeratorDigits), std::end(numeratorDigits), numerator).ptr;
+            const char* const denominatorEnd =
+                std::to_chars(std::begin(denominatorDigits), std::end(denominatorDigits), 1 << exponent).ptr;
+            QByteArray& rhythm = state_.MidiImportRhythm;
+            rhythm.resize(0);
+            rhythm.append(numeratorDigits, numeratorEnd - numeratorDigits)
+                .append('/')
+                .append(denominatorDigits, denominatorEnd - denominatorDigits);
+        }
         if (logging_) {
             LineWriter& line = Line().Add("Meta TimeSig: ").Add(numerator).Add("/");
             if (usable)
@@ -612,21 +654,31 @@ MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImp
 
 MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log)
 {
+    MidiFile file;
+    ScanMidiImage(image, state, log, file);
+    return file;
+}
+
+void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log, MidiFile& file)
+{
     ResetImportState(state);
 
-    MidiFile file;
     file.Image = image;
+    file.Format = 0;
+    file.TrackCount = 0;
+    file.Division = 0;
+    file.Tracks.clear();
+    file.Error.clear();
     const auto fail = [&](const QString& line) {
         file.Error = line;
         LogLine(log, line);
-        return file;
     };
 
     const qint64 size = image.size();
     qint64 pos = 0;
-    const auto tag = ReadChars(image, pos, size, 4);
-    if (!tag || *tag != "MThd" || size < 14)
+    if (size < 14 || QByteArrayView(image).first(4) != "MThd")
         return fail(QStringLiteral("[ERROR] Not a standard MIDI file (missing MThd)"));
+    pos += 4;
     const quint32 headerLength = *ReadUInt32BE(image, pos, size);
     file.Format = *ReadUInt16BE(image, pos, size);
     file.TrackCount = *ReadUInt16BE(image, pos, size);
@@ -636,7 +688,7 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
 
     // Formatted only for a sink, and without a QString each.
     const bool logs = Logs(log);
-    LineWriter line(log);
+    LineWriter line(log, state);
     if (logs) {
         line.Plain().Add("===== MIDI Header =====").End();
         line.Plain()
@@ -679,6 +731,9 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
         state.MidiPpqn = 480;
     }
 
+    // Every chunk takes at least its 8-byte head, so a header that claims
+    // more tracks than the file holds does not reserve for them.
+    file.Tracks.reserve(static_cast<size_t>(std::min<qint64>(file.TrackCount, std::max<qint64>(size - pos, 0) / 8 + 1)));
     for (int track = 1; track <= file.TrackCount; ++track) {
         // Compared in place: a file may hold thousands of chunks.
         const bool tagged = Fits(image, pos, size, 4) && QByteArrayView(image).sliced(pos, 4) == "MTrk";
@@ -709,7 +764,10 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
     for (; lists.size() < listCount && !state.SpareNoteLists.empty(); state.SpareNoteLists.pop_back())
         lists.push_back(std::move(state.SpareNoteLists.back()));
     lists.resize(listCount);
-    state.MidiTrackNames.assign(file.TrackCount + 1, QByteArray());
+    std::vector<QByteArray>& names = state.MidiTrackNames;
+    for (; names.size() < listCount && !state.SpareTrackNames.empty(); state.SpareTrackNames.pop_back())
+        names.push_back(std::move(state.SpareTrackNames.back()));
+    names.resize(listCount);
 
     if (!state.MidiIsSmpte) {
         for (int track = 1; track <= file.TrackCount; ++track) {
@@ -718,7 +776,6 @@ MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const Mi
         }
         BuildTempoTimeline(state, file.Division);
     }
-    return file;
 }
 
 MidiTrackWalkEnd ParseMidiTrack(const QByteArray& image, qint64 start, qint64 end, int ticksPerQuarter,
@@ -749,12 +806,12 @@ void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
     if (index == 0)
         ReserveNoteList(*list);
     list->Records.push_back(MidiNoteRecord{key, tick, 0});
-    if (key < 0 || key >= MidiKeyCount) {
+    if (key < 0 || key >= IndexedKeyCount) {
         list->OpenBefore.push_back(-1);
         return;
     }
     if (list->NewestOpen.empty())
-        list->NewestOpen.assign(MidiKeyCount, -1);
+        list->NewestOpen.assign(IndexedKeyCount, -1);
     list->OpenBefore.push_back(list->NewestOpen[key]);
     list->NewestOpen[key] = index;
 }
@@ -764,7 +821,7 @@ void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
     MidiNoteList* list = NoteList(state, track);
     if (list == nullptr)
         return;
-    if (key < 0 || key >= MidiKeyCount) {
+    if (key < 0 || key >= IndexedKeyCount) {
         for (auto it = list->Records.rbegin(); it != list->Records.rend(); ++it) {
             if (it->Key == key && it->LengthTicks == 0) {
                 it->LengthTicks = tick - it->StartTick;
@@ -783,10 +840,23 @@ void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
         list->NewestOpen[key] = list->OpenBefore[static_cast<size_t>(index)];
 }
 
+namespace {
+
+// Puts the timeline's memory aside for the next one to build in.
+void DropTempoTimeline(MidiReaderState& state)
+{
+    if (state.TempoTimeline) {
+        state.SpareTimeline = std::move(*state.TempoTimeline);
+        state.TempoTimeline.reset();
+    }
+}
+
+}  // namespace
+
 void ResetTempoMap(MidiReaderState& state)
 {
     state.TempoMap.assign(1, TempoMapEntry{0, 500000});
-    state.TempoTimeline.reset();
+    DropTempoTimeline(state);
 }
 
 void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter)
@@ -796,17 +866,28 @@ void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter
 
 void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter)
 {
-    state.TempoTimeline.reset();
+    DropTempoTimeline(state);
     // Without ticks per quarter there is no time to give; times then read 0.
     if (ticksPerQuarter <= 0)
         return;
-    std::vector<TempoTimelineEntry> timeline;
+    std::vector<TempoTimelineEntry> timeline = std::move(state.SpareTimeline);
+    timeline.clear();
     timeline.reserve(state.TempoMap.size());
-    for (const TempoMapEntry& entry : state.TempoMap)
-        timeline.push_back(TempoTimelineEntry{entry.Tick, entry.MicrosPerQuarter, 0});
-    // Stable, so the reset entry stays ahead of a change at tick 0.
-    std::stable_sort(timeline.begin(), timeline.end(),
-                     [](const TempoTimelineEntry& a, const TempoTimelineEntry& b) { return a.Tick < b.Tick; });
+    // Changes of one track come in tick order; only several tempo tracks need sorting.
+    bool sorted = true;
+    for (const TempoMapEntry& entry : state.TempoMap) {
+        sorted = sorted && (timeline.empty() || timeline.back().Tick <= entry.Tick);
+        // The entry's place in the map rides in StartMs until the times are worked out.
+        timeline.push_back(TempoTimelineEntry{entry.Tick, entry.MicrosPerQuarter, static_cast<double>(timeline.size())});
+    }
+    // By tick and then by place in the map, so the reset entry stays ahead of a
+    // change at tick 0: a stable order without the buffer a stable sort takes.
+    if (!sorted)
+        std::sort(timeline.begin(), timeline.end(), [](const TempoTimelineEntry& a, const TempoTimelineEntry& b) {
+            return a.Tick != b.Tick ? a.Tick < b.Tick : a.StartMs < b.StartMs;
+        });
+    if (!timeline.empty())
+        timeline.front().StartMs = 0;
     for (size_t i = 1; i < timeline.size(); ++i) {
         const TempoTimelineEntry& before = timeline[i - 1];
         timeline[i].StartMs = before.StartMs + (before.MicrosPerQuarter / 1000.0) *

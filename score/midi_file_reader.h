@@ -49,10 +49,11 @@ inline constexpr int MidiNoteListCapacity = 2041;
 struct MidiNoteList {
     std::vector<MidiNoteRecord> Records;
     bool Truncated = false;
-    // For keys 0..127: the newest record of each key still open (length 0, -1
-    // for none), and per record the one of its key open before it. A note-off
-    // then finds its note at once instead of searching a full list. Kept by
-    // NoteListStart and NoteListEnd; empty until the first note.
+    // For keys 0..255 (every value a data byte can carry): the newest record of
+    // each key still open (length 0, -1 for none), and per record the one of
+    // its key open before it. A note-off then finds its note at once instead of
+    // searching a full list. Kept by NoteListStart and NoteListEnd; empty until
+    // the list's first note, then kept from import to import.
     std::vector<int> NewestOpen;
     std::vector<int> OpenBefore;
 };
@@ -88,8 +89,14 @@ struct MidiReaderState {
     // their memory for the next file.
     std::vector<MidiNoteList> SpareNoteLists;
     std::vector<QByteArray> MidiTrackNames;  // Windows-1256: "Tr", number, " - ", text
+    std::vector<QByteArray> SpareTrackNames;  // emptied, with their memory, as the spare lists
     int MidiImportBpm = 120;
     QByteArray MidiImportRhythm = "4/4";
+    // The memory of the last tempo timeline, and the log's line buffers, kept
+    // so that the next import builds them without allocating.
+    std::vector<TempoTimelineEntry> SpareTimeline;
+    std::string LogLineBuffer;
+    std::string LogTimeBuffer;
 };
 
 // One track chunk: its first event byte and the end of its data. End is cut to
@@ -144,6 +151,8 @@ bool ReadFileBytes(const QString& path, QByteArray& image);
 MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log);
 // The same on a file image already in memory.
 MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log);
+// The same into `file`, whose track table keeps its memory from the last import.
+void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log, MidiFile& file);
 
 // Walks one track's events from start to end (both cut to the image). The scan
 // pass takes names, tempo changes and meter and logs nothing; the convert pass

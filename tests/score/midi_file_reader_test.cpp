@@ -530,6 +530,33 @@ TEST_F(MidiFileReaderTest, RestRowsCarryTheNoteOnsChannelAndVelocity)
                                      "960t  1.000s  Tr1  NoteOn   ch=3 key=62 vel=77"}));
 }
 
+// Every key pairs its note-offs with its note-ons alike: a data byte above
+// 127, and keys no data byte can carry, as an ordinary key.
+TEST_F(MidiFileReaderTest, AnyKeyPairsItsNotesAlike)
+{
+    for (const int key : {60, 128, 200, 255, 256, 300, -1}) {
+        SCOPED_TRACE(key);
+        MidiReaderState state;
+        state.TrackNoteLists.resize(2);
+        NoteListStart(state, 1, key, 0);
+        NoteListStart(state, 1, key, 100);
+        NoteListEnd(state, 1, key, 100);  // ends where it starts: stays open
+        NoteListEnd(state, 1, key, 300);
+        NoteListStart(state, 1, 61, 350);
+        NoteListEnd(state, 1, key, 400);
+        NoteListStart(state, 1, key, 500);
+        NoteListEnd(state, 1, key, 500);
+        NoteListEnd(state, 1, 61, 600);
+        using R = std::vector<std::tuple<int, qint64, qint64>>;
+        EXPECT_EQ(Records(state, 1), (R{{key, 0, 400}, {key, 100, 200}, {61, 350, 250}, {key, 500, 0}}));
+    }
+    ReaderRun run(Smf(0, 480, {Ev(0, {0x90, 200, 90}) + Ev(0, {0x90, 60, 90}) + Ev(0, {0x90, 200, 90}) +
+                               Ev(480, {0x80, 200, 0}) + Ev(0, {0x80, 60, 0}) + Ev(480, {0x80, 200, 0})}));
+    run.Convert(1);
+    using R = std::vector<std::tuple<int, qint64, qint64>>;
+    EXPECT_EQ(Records(run.state, 1), (R{{200, 0, 960}, {60, 0, 480}, {200, 0, 480}}));
+}
+
 // Unlogged, the rests of a gap are added together; the lists must be those
 // of the logged walk, including a key-0 note open across the rests, a last
 // rest shorter than a quarter, and the cut at the lists' capacity.
