@@ -6,8 +6,7 @@
 // first byte picks, so that most runs exercise the event walk itself.
 
 #include "score/midi_file_reader.h"
-
-#include <sanitizer/asan_interface.h>
+#include "fuzz/image_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,17 +21,14 @@ constexpr size_t LoggedRecordLimit = 64;
 constexpr qsizetype LoggedImageLimit = 512;
 constexpr int MaxTracks = 64;
 
-// Builds into `image`, whose memory serves input after input; the bytes past
-// this input's end (and its terminating 0) are poisoned, so that a read past
-// the image is caught as it would be in a buffer of its own.
+// Builds into `image`, whose memory serves input after input.
 void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
 {
-    ASAN_UNPOISON_MEMORY_REGION(image.constData(), static_cast<size_t>(image.capacity()));
+    fuzzing::StartImage(image);
     static const char* const divisions[] = {"\x01\xE0", "\x00\x00", "\xE7\x28", "\x00\x01", "\xE7\x00", "\x80\x00"};
     const int pick = size > 0 ? data[0] % 6 : 0;
     const char* events = reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0);
     const quint32 length = static_cast<quint32>(size > 0 ? size - 1 : 0);
-    image.resize(0);  // keeps the memory of the last input
     image.reserve(22 + static_cast<qsizetype>(length));
     image.append("MThd\x00\x00\x00\x06\x00\x00\x00\x01", 12);
     image.append(divisions[pick], 2);
@@ -40,9 +36,7 @@ void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
     for (int shift = 24; shift >= 0; shift -= 8)
         image.append(static_cast<char>((length >> shift) & 0xFF));
     image.append(events, static_cast<qsizetype>(length));
-    if (image.capacity() > image.size() + 1)
-        ASAN_POISON_MEMORY_REGION(image.constData() + image.size() + 1,
-                                  static_cast<size_t>(image.capacity() - image.size() - 1));
+    fuzzing::EndImage(image);
 }
 
 // The whole import: the scan, then the convert pass of every track, checking

@@ -9,21 +9,28 @@
 
 #include "score/midi_import.h"
 #include "score/score_file.h"
+#include "fuzz/image_buffer.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-QByteArray WrapAsTrack(QByteArrayView events)
+// The input as a file image (wrapped as one track unless it starts with
+// "MThd"), in a buffer kept from input to input.
+const QByteArray& FileImage(QByteArrayView rest)
 {
-    QByteArray image;
-    image.reserve(22 + events.size());
-    image.append("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
-    const quint32 length = static_cast<quint32>(events.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        image.append(static_cast<char>((length >> shift) & 0xFF));
-    image.append(events);
+    static QByteArray image;
+    fuzzing::StartImage(image);
+    if (!rest.startsWith("MThd")) {
+        image.reserve(22 + rest.size());
+        image.append("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
+        const quint32 length = static_cast<quint32>(rest.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            image.append(static_cast<char>((length >> shift) & 0xFF));
+    }
+    image.append(rest);
+    fuzzing::EndImage(image);
     return image;
 }
 
@@ -35,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int transpose = static_cast<int>(data[0] % 25) - 12;
     const QByteArrayView rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
-    const QByteArray image = rest.startsWith("MThd") ? rest.toByteArray() : WrapAsTrack(rest);
+    const QByteArray& image = FileImage(rest);
 
     // One state for the whole run, as the program keeps one from import to
     // import: each input must start afresh from whatever the last one left.
@@ -46,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // And the conversion, written over track after track.
     static nuvelo::ConvertedTrack converted;
     const nuvelo::MidiImportLog log;
-    const nuvelo::MidiFile file = nuvelo::ScanMidiImage(image, state, log);
+    // Kept with its track table, as the state is; it lets go of the image
+    // before the next input reuses the buffer.
+    static nuvelo::MidiFile file;
+    nuvelo::ScanMidiImage(image, state, log, file);
+    struct ReleaseImage {
+        ~ReleaseImage() { file.Image = QByteArray(); }
+    } release;
     if (!file.Ok())
         return 0;
     const int tracks = file.TrackCount < 16 ? file.TrackCount : 16;
