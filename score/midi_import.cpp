@@ -233,11 +233,7 @@ void ConvertTrackToScore(const MidiReaderState& reader, int track, int octaveTra
         lines.resize(size);
     }
     QByteArray& bytes = converted.FileBytes;
-    if (bytes.isDetached()) {
-        bytes.truncate(0);
-    } else {
-        bytes = QByteArray();
-    }
+    ClearInPlace(bytes);
     bytes += ScoreFileHeader(name);
     for (int i = 0; i < ImportHeaderLines; ++i) {
         AssignInPlace(lines[static_cast<std::size_t>(i)], documentHeader[i]);

@@ -49,6 +49,14 @@ void AssignInPlace(QByteArray& line, QByteArrayView text, qsizetype padTo) {
     std::fill(out + text.size(), out + size, ' ');
 }
 
+void ClearInPlace(QByteArray& bytes) {
+    if (bytes.isDetached()) {
+        bytes.truncate(0);
+    } else {
+        bytes = QByteArray();
+    }
+}
+
 QByteArray Columns(QByteArrayView line, int first, int last) {
     QByteArray out;
     for (int n = first; n <= last; ++n) {

@@ -106,6 +106,9 @@ QByteArray Columns(QByteArrayView line, int first, int last);
 // almost nothing.
 void AssignInPlace(QByteArray& line, QByteArrayView text, qsizetype padTo = 0);
 
+// Empties `bytes`, keeping its buffer when nothing else shares it.
+void ClearInPlace(QByteArray& bytes);
+
 // The first n bytes (fewer when the line is shorter).
 QByteArray LineStart(QByteArrayView line, int n);
 

@@ -277,12 +277,7 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
     ScoreDocument& doc = load.Document;
     const int used = std::clamp(doc.ScoreLineCount + 1, 0, ScoreLineCapacity);
     for (int i = 0; i <= used; ++i) {
-        QByteArray& line = doc.ScoreLines[i];
-        if (line.isDetached()) {
-            line.truncate(0);  // keeps its buffer for the next record
-        } else {
-            line = QByteArray();  // another document holds it
-        }
+        ClearInPlace(doc.ScoreLines[i]);
     }
     doc.ScoreLineCount = 0;
     doc.ScoreFileName.clear();
@@ -432,9 +427,7 @@ void SerializeScore(const ScoreDocument& doc, QByteArray& bytes) {
     const int count = std::clamp(doc.ScoreLineCount, 0, ScoreLineCapacity);
     constexpr qsizetype RecordLength = LineBufLength + 2;
     // Sized once and written in place.
-    if (!bytes.isDetached()) {
-        bytes = QByteArray();
-    }
+    ClearInPlace(bytes);
     bytes.resize(header.size() + count * RecordLength);
     char* out = std::copy(header.begin(), header.end(), bytes.data());
     for (int i = 1; i <= count; ++i) {
