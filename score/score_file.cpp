@@ -196,8 +196,6 @@ bool IsTempoLine(QByteArrayView line) {
     return true;
 }
 
-void AssignLine(QByteArray& line, QByteArrayView text) { AssignInPlace(line, text); }
-
 // Lines whose column 7 is not a beam marker. Asked of every loaded element,
 // so the first letter rules most lines out before any word is compared.
 bool KeepsColumn7(QByteArrayView line) {
@@ -335,7 +333,7 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
         if (IsAcceptedLine(line)) {
             if (count > ScoreLineCapacity) {
                 // Loading a cut-off copy would let a later Save destroy the rest.
-                AssignLine(doc.PenLine(), line);
+                AssignInPlace(doc.PenLine(), line);
                 load.Status = ScoreLoadStatus::MemoryFull;
                 doc.ScoreLineCount = ScoreLineCapacity;
                 return;
@@ -343,13 +341,13 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
             if (count >= FirstElementIndex) {
                 AssignElement(lines[count], line);
             } else {
-                AssignLine(lines[count], line);
+                AssignInPlace(lines[count], line);
             }
         } else {
             // Once the key signature is taken a rejected record still lands
             // on its index, until the next record takes that index over.
             if (keySignatureTaken && count <= ScoreLineCapacity) {
-                AssignLine(lines[count], raw);
+                AssignInPlace(lines[count], raw);
             }
             if (count >= FirstElementIndex) {
                 --count;
@@ -357,7 +355,7 @@ void ParseScoreFile(const QByteArray& bytes, ScoreLoad& load) {
         }
     }
     if (count > 0) {
-        AssignLine(doc.PenLine(), lastRecord);
+        AssignInPlace(doc.PenLine(), lastRecord);
     }
     doc.ScoreLineCount = count;
     doc.ScoreModified = false;

@@ -137,11 +137,6 @@ char* WriteCycleRecord(char* p, const CycleRecord& record) {
     return p;
 }
 
-void AppendCycleRecord(std::string& out, const CycleRecord& record) {
-    char line[CycleRecordRoom];
-    out.append(line, WriteCycleRecord(line, record));
-}
-
 char* WriteSegmentRecord(char* p, const PitchSegment& segment) {
     p = WriteRecordNumber(p, segment.Start, 15);
     *p++ = ',';
@@ -155,11 +150,6 @@ char* WriteSegmentRecord(char* p, const PitchSegment& segment) {
     return p;
 }
 
-void AppendSegmentRecord(std::string& out, const PitchSegment& segment) {
-    char line[SegmentRecordRoom];
-    out.append(line, WriteSegmentRecord(line, segment));
-}
-
 char* WriteNoteRecord(char* p, const QuantizedNote& note) {
     p = WriteRecordInteger(p, note.Start);
     *p++ = ',';
@@ -171,11 +161,6 @@ char* WriteNoteRecord(char* p, const QuantizedNote& note) {
     *p++ = '\r';
     *p++ = '\n';
     return p;
-}
-
-void AppendNoteRecord(std::string& out, const QuantizedNote& note) {
-    char line[NoteRecordRoom];
-    out.append(line, WriteNoteRecord(line, note));
 }
 
 std::vector<PitchSegment> ParsePitchRecords(QByteArrayView text) {

@@ -203,18 +203,14 @@ std::string FormatRecordNumber(double value, int digits);
 inline constexpr std::size_t RecordNumberRoom = 352;
 char* WriteRecordNumber(char* p, double value, int digits);
 
-// Appends "a,b,c,...\r\n".
-void AppendCycleRecord(std::string& out, const CycleRecord& record);
-// The cycle record written at `p` (room for CycleRecordRoom characters);
-// returns the end.
+// The records "a,b,c,...\r\n", each written at `p` (room for its *Room
+// characters); each returns the end.
 inline constexpr std::size_t CycleRecordRoom = 10 * (RecordIntegerRoom + 1) + 2;
 char* WriteCycleRecord(char* p, const CycleRecord& record);
 inline constexpr std::size_t SegmentRecordRoom = 4 * (RecordNumberRoom + 1) + 2;
 char* WriteSegmentRecord(char* p, const PitchSegment& segment);
 inline constexpr std::size_t NoteRecordRoom = 3 * (RecordIntegerRoom + 1) + RecordNumberRoom + 2;
 char* WriteNoteRecord(char* p, const QuantizedNote& note);
-void AppendSegmentRecord(std::string& out, const PitchSegment& segment);
-void AppendNoteRecord(std::string& out, const QuantizedNote& note);
 
 // Reads the four-field records of a segment or note file ("tmp2" or "tmp3"),
 // with CR LF, LF or CR line ends; nullopt when the file cannot be read. A line

@@ -358,6 +358,19 @@ TEST(FormatRecordNumber, PlainDecimalWithLimitedDigits) {
     }
 }
 
+// A record as the analysis writes it into its files.
+template <std::size_t Room, class Record, class Write>
+void AppendRecord(std::string& out, const Record& record, Write write) {
+    char line[Room];
+    out.append(line, write(line, record));
+}
+
+void AppendCycleRecord(std::string& out, const CycleRecord& r) { AppendRecord<CycleRecordRoom>(out, r, WriteCycleRecord); }
+void AppendSegmentRecord(std::string& out, const PitchSegment& s) {
+    AppendRecord<SegmentRecordRoom>(out, s, WriteSegmentRecord);
+}
+void AppendNoteRecord(std::string& out, const QuantizedNote& n) { AppendRecord<NoteRecordRoom>(out, n, WriteNoteRecord); }
+
 TEST(AnalysisRecords, LinesAreCommaSeparatedWithCrLf) {
     std::string out;
     CycleRecord r;
