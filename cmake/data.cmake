@@ -94,7 +94,8 @@ add_custom_command(
 
 # --- pictures --------------------------------------------------------------------
 # Named after the controls that show them; drawn with the program's music font.
-add_executable(nuvelo_draw_pictures tools/pictures/draw_pictures.cpp tools/pictures/palette_pictures.cpp)
+add_executable(nuvelo_draw_pictures tools/pictures/draw_pictures.cpp tools/pictures/palette_pictures.cpp
+               tools/pictures/fmeter_pictures.cpp)
 target_link_libraries(nuvelo_draw_pictures PRIVATE Qt6::Gui)
 set_target_properties(nuvelo_draw_pictures PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools AUTOMOC OFF)
@@ -104,7 +105,9 @@ set(nuvelo_pictures
     InsImage6.png InsImage7.png InsImage10.png
     ImgSpOn.png ImgSpOff.png PedalCh.png ChLoop.png PlayCmd.png PauseCmd.png StopCmd.png
     NewImage.png LoadFile.png SaveImage.png EditorCh.png ExitImage.png ZarbAval.png
-    Image1.png Image2.png CmdJpg.png)
+    Image1.png Image2.png CmdJpg.png
+    CmdReady.png Command2.png ChSel.png ChSilent.png CmTranslate.png PlayNoteCmd.png
+    StopNoteCmd.png OptQuan4.png)
 # The edit palette: its 73 buttons and their lit overlays.
 foreach(i RANGE 72)
   list(APPEND nuvelo_pictures MarkImage${i}.png MIR${i}.png)

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +37,7 @@
 #include "transcribe/insert_found_notes.h"
 #include "transcribe/note_finder.h"
 #include "transcribe/recording.h"
+#include "transcribe/take.h"
 #include "transcribe/wave_copy.h"
 #include "transcribe/wave_file.h"
 #include "transcribe/wave_analysis.h"
@@ -122,6 +125,27 @@ FMeter::FMeter(QWidget* parent)
     ResetControls();
     Connect();
     ConnectInsertion();
+    LoadPictures();
+}
+
+std::vector<QAbstractButton*> FMeter::PictureButtons() const {
+    return {CmdReady, Command2, ChSel, ChSilent, CmTranslate, PlayNoteCmd, StopNoteCmd, OptQuan[4]};
+}
+
+void FMeter::LoadPictures() {
+    // Drawn by the build into the data folder, named after their controls:
+    // "OptQuan4.png" for OptQuan(4).
+    const QString folder = AppFile(QStringLiteral("pictures"));
+    for (QAbstractButton* button : PictureButtons()) {
+        QString name = button->objectName();
+        name.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (QFile::exists(path)) {
+            button->setIcon(QIcon(path));
+            const int side = std::max(8, std::min(button->width(), button->height()) - 6);
+            button->setIconSize(QSize(side, side));
+        }
+    }
 }
 
 FMeter::~FMeter() = default;
@@ -202,6 +226,21 @@ void FMeter::BuildWorkArea() {
     SetTwipsGeometry(InsertImage, 9780, 1140, 2200, 900);
 
     MMControl2 = Named(new QWidget(f), QStringLiteral("MMControl2"), kOutsideLeft, 120, 1000, 375);
+    {
+        auto* layout = new QHBoxLayout(MMControl2);
+        layout->setContentsMargins(0, 0, 0, 0);
+        RecordButton = new QToolButton(MMControl2);
+        RecordButton->setObjectName(QStringLiteral("Record"));
+        RecordButton->setText(QStringLiteral("Record"));
+        RecordStopButton = new QToolButton(MMControl2);
+        RecordStopButton->setObjectName(QStringLiteral("Stop"));
+        RecordStopButton->setText(QStringLiteral("Stop"));
+        for (QToolButton* b : {RecordButton, RecordStopButton}) {
+            // Tab is the only way to them.
+            b->setFocusPolicy(Qt::StrongFocus);
+            layout->addWidget(b);
+        }
+    }
     ChLoop = Named(new QCheckBox(QStringLiteral("Loop"), f), QStringLiteral("ChLoop"), kOutsideLeft, 600, 900, 255);
     SampleTime = Bar(f, Qt::Horizontal, QStringLiteral("SampleTime"), kOutsideLeft, 960, 1500, 255);
     SetRange(SampleTime, 5, 7000, 5, 150);
@@ -217,6 +256,14 @@ void FMeter::BuildWorkArea() {
     big.setPointSizeF(120);
     LblCounter->setFont(big);
     LblCounter->setAlignment(Qt::AlignCenter);
+    // &H0000C0C0& on a transparent ground, with a single border.
+    // A plain frame is drawn in the text's colour.
+    LblCounter->setFrameStyle(QFrame::Box | QFrame::Plain);
+    LblCounter->setLineWidth(1);
+    LblCounter->setAutoFillBackground(false);
+    QPalette counterColours = LblCounter->palette();
+    counterColours.setColor(QPalette::WindowText, QColor(192, 192, 0));
+    LblCounter->setPalette(counterColours);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     TimerCounter = new QTimer(this);
@@ -345,6 +392,8 @@ void FMeter::ResetControls() {
     Quietly(ChPlay, [&](QPushButton* b) { b->setChecked(d.ChPlay); });
     Quietly(ErrorNote, [&](QScrollBar* b) { b->setValue(NoteFinderTrace{}.ErrorNote); });
     ErrorTxt->setText(QStringLiteral("ErrorTxt"));
+    PrintedLines.clear();
+    update();
     FrameDastgah->hide();
     Grid = KeyGrid{};
     ShowKeyGrid();
@@ -510,6 +559,9 @@ void FMeter::RunLoad() {
 
 void FMeter::CloseActions() {
     Timer1->stop();
+    if (countIn_.Running()) {
+        countIn_.Abandon(CountInWiring());
+    }
     TimerCounter->stop();
     if (recording_) {
         // A take cut off by the close is dropped and the device let go.
@@ -568,11 +620,18 @@ void FMeter::CmTranslateClick() {
     hooks.EnableAnalysis = [this](bool on) { CmTranslate->setEnabled(on); };
     hooks.ViewWave = [this] {
         SyncSelectionControls();
+        ShowDeviation();
         ViewWave();
     };
     hooks.PlayFoundNotes = [this] { PlayNoteCmdClick(); };
     nuvelo::CmTranslateClick(Settings, State, input, hooks);
     SyncSelectionControls();
+}
+
+void FMeter::ShowDeviation() {
+    // The note finder leaves the deviation of the last note it named.
+    Quietly(ErrorNote, [&](QScrollBar* b) { b->setValue(State.Finder.ErrorNote); });
+    ErrorTxt->setText(State.Finder.ErrorTxt);
 }
 
 void FMeter::SyncSelectionControls() {
@@ -693,17 +752,23 @@ void FMeter::StopNoteCmdClick() {
     FoundNotes.RequestStop();
 }
 
+int FMeter::WholePrintedLines() const {
+    // The wave view would cut the line below the last whole one.
+    const QFontMetrics metrics = fontMetrics();
+    const int room = P->geometry().top() - metrics.ascent() - metrics.descent();
+    return room < 0 ? 0 : 1 + room / metrics.lineSpacing();
+}
+
 void FMeter::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (PrintedLines.isEmpty()) {
         return;
     }
     QPainter painter(this);
-    const int step = painter.fontMetrics().lineSpacing();
-    int y = step;
-    for (const QString& line : PrintedLines) {
-        painter.drawText(4, y, line);
-        y += step;
+    const QFontMetrics metrics = fontMetrics();
+    const int shown = std::min(static_cast<int>(PrintedLines.size()), WholePrintedLines());
+    for (int i = 0; i < shown; ++i) {
+        painter.drawText(4, metrics.ascent() + i * metrics.lineSpacing(), PrintedLines[i]);
     }
 }
 
@@ -714,9 +779,11 @@ void FMeter::ConnectTake() {
     connect(TimerCounter, &QTimer::timeout, this, [this] { TimerCounterTick(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Tick(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2Click(); });
+    connect(RecordButton, &QToolButton::clicked, this, [this] { RecorderRecordClick(); });
+    connect(RecordStopButton, &QToolButton::clicked, this, [this] { RecorderStopClick(); });
 }
 
-bool FMeter::TakeRunning() const { return TimerCounter->isActive() || recording_; }
+bool FMeter::TakeRunning() const { return countIn_.Running() || recording_; }
 
 QString FMeter::RecordingWavePath() const { return WorkFile(QStringLiteral("Tmp.Wav")); }
 
@@ -736,65 +803,97 @@ void FMeter::CountInClick() {
     }
 }
 
+void FMeter::SilenceCountIn() {
+    if (Services.Midi) {
+        // The last click would otherwise hang on: its note-off only goes out
+        // while the count-in flag is set. A close that came inside a click
+        // cleared the flag before the click sounded, so it is raised again.
+        Services.Midi->CountInFlag = true;
+        Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
+        Services.Midi->CountInFlag = false;
+    }
+}
+
+CountInHooks FMeter::CountInWiring() {
+    CountInHooks h;
+    h.LetEventsRun = [this] {
+        if (Services.Pump) {
+            Services.Pump->PumpOnce(PumpPoint::CountIn);
+        }
+    };
+    h.Closed = [this] { return !loaded_; };
+    h.Click = [this] { CountInClick(); };
+    h.SilenceClick = [this] { SilenceCountIn(); };
+    h.ShowFigure = [this](int figure) {
+        LblCounter->setText(QString::number(figure > 0 ? figure : 3));
+        LblCounter->setVisible(figure > 0);
+    };
+    h.ArmBeat = [this](int ms) {
+        TimerCounter->setInterval(ms);
+        TimerCounter->start();
+    };
+    h.StopBeat = [this] { TimerCounter->stop(); };
+    h.StartRecording = [this] { Recording(); };
+    return h;
+}
+
+int FMeter::CountInBeat() const {
+    // The beat follows the tempo the window shows, which may differ from the
+    // shared tempo until the window is loaded again.
+    return CountInBeatMs(LabelTempo->text().toDouble());
+}
+
 void FMeter::CmdReadyClick() {
     // A found-notes playback strikes the same keys and waits without events.
-    if (FoundNotes.Playing) {
+    if (FoundNotes.Playing || !loaded_) {
         return;
     }
-    LblCounter->setText(QStringLiteral("3"));
-    CountInClick();
-    TimerCounter->setInterval(CountInBeatMs(ShownTempo()));
-    TimerCounter->start();
-    LblCounter->show();
+    countIn_.Start(CountInBeat(), CountInWiring());
 }
 
-void FMeter::TimerCounterTick() {
-    const int shown = LblCounter->text().toInt();
-    if (shown <= 1) {
-        TimerCounter->stop();
-        LblCounter->hide();
-        LblCounter->setText(QStringLiteral("3"));
-        if (Services.Midi) {
-            // The last click would otherwise hang on: its note-off only goes
-            // out while the count-in flag is still set.
-            Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
-            Services.Midi->CountInFlag = false;
-        }
-        Recording();
-        return;
-    }
-    TimerCounter->setInterval(CountInBeatMs(ShownTempo()));
-    TimerCounter->start();
-    LblCounter->setText(QString::number(shown - 1));
-    CountInClick();
-}
+void FMeter::TimerCounterTick() { countIn_.Tick(CountInBeat(), CountInWiring()); }
 
 void FMeter::Recording() {
-    WavePlayer* recorder = RecorderDevice();
-    if (recorder) {
-        // An unfinished take is dropped, not saved.
-        recorder->Stop();
-        recorder->Close();
-    }
-    if (MMControl1) {
-        MMControl1->Close();
-    }
-    const QString path = RecordingWavePath();
-    QFile::remove(path);
-    // The found notes of the last take must not play or be inserted as this one's.
     const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
-    EmptyFile(folder.filePath(QStringLiteral("tmp2")));
-    bool recordingStarted = false;
-    if (recorder) {
-        recorder->SetFile(path);
-        recorder->Rewind();
-        recordingStarted = recorder->Record();
+    TakeDevices devices;
+    devices.SelectionPlayer = MMCWaveDevice.get();
+    devices.Recorder = RecorderDevice();
+    devices.Player = MMControl1;
+    if (!StartRecording(devices, RecordingWavePath(), folder.filePath(QStringLiteral("tmp2")),
+                        TextWaveFile->text())) {
+        // Nothing to record: the last wave, its analysis and its notes stay.
+        recording_ = false;
+        Timer1->stop();
+        SetRecLamp(false);
+        if (Services.Dialogs) {
+            Services.Dialogs->Message(QString::fromLatin1(CannotRecordText), windowTitle(), MsgButtons::Ok,
+                                      MsgIcon::Exclamation);
+        }
+        return;
     }
-    SetRecLamp(recordingStarted && recorder->CanRecord());
-    TextWaveFile->setText(path);
+    SetRecLamp(true);
+    TextWaveFile->setText(RecordingWavePath());
     SampleTimeChange(SampleTime->value());
     recording_ = true;
     Timer1->start();
+}
+
+void FMeter::RecorderRecordClick() {
+    WavePlayer* recorder = RecorderDevice();
+    if (!recorder) {
+        return;
+    }
+    SetRecLamp(recorder->Record() && recorder->CanRecord());
+}
+
+void FMeter::RecorderStopClick() {
+    if (WavePlayer* recorder = RecorderDevice()) {
+        recorder->Stop();
+    }
+    // The lamp says a take is being recorded, and none is now.
+    SetRecLamp(false);
+    Timer1->stop();
+    recording_ = false;
 }
 
 void FMeter::SaveTake() {
@@ -980,7 +1079,9 @@ void FMeter::ShowKeySignatureInScaleGrid(int source) {
 }
 
 void FMeter::InsertImageClick() {
-    if (!Services.Editing || State.Analysing) {
+    // A playback of the found notes or a take may run in the gaps where
+    // events run; the insertion's redraw would sound into the playback.
+    if (!Services.Editing || State.Analysing || FoundNotes.Playing || TakeRunning()) {
         return;
     }
     InsertFoundNotesRequest request;
@@ -992,7 +1093,9 @@ void FMeter::InsertImageClick() {
     o.ChExactNote = Settings.ChExactNote;
     o.ChSilent = Settings.ChSilent;
     o.SilentInd = State.SilentInd;
-    request.HSTempo = Settings.HSTempo;
+    // The durations are measured at the shown tempo, which the slider need
+    // not show yet: the tempo line must say the same.
+    request.Tempo = RoundHalfEven(ShownTempo());
     request.ChTempoToSheet = Settings.ChTempoToSheet;
     request.Unquantised = Settings.OptQuan == UnquantisedOption;
     request.Folder = Services.AnalysisFolder;

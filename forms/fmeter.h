@@ -3,13 +3,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/controls.h"
 #include "transcribe/found_notes_player.h"
 #include "transcribe/key_grid.h"
+#include "transcribe/take.h"
 #include "transcribe/transcription_settings.h"
 #include "transcribe/wave_view.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -19,6 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
+class QToolButton;
 
 namespace nuvelo {
 
@@ -105,6 +109,11 @@ public:
     void Command2Click();
     // A count-in or a recording runs.
     bool TakeRunning() const;
+    // The record and stop buttons of the recorder MMControl2.
+    void RecorderRecordClick();
+    void RecorderStopClick();
+    // The buttons that show a picture instead of a caption.
+    std::vector<QAbstractButton*> PictureButtons() const;
     // `FMeter.CMOpenWave.Click`: makes a chosen wave file the current wave.
     void CMOpenWaveClick();
     // The play and stop buttons of the wave player and the selection player.
@@ -122,6 +131,8 @@ public:
     FoundNotesPlayer FoundNotes;
     // The lines the playback prints on the window's surface.
     QStringList PrintedLines;
+    // How many of them the surface shows whole, above the wave view.
+    int WholePrintedLines() const;
     // Sets the key grid from the key-signature line (source 1) or the
     // key-change line `source`; loads the window, hidden, when it is closed.
     void ShowKeySignatureInScaleGrid(int source);
@@ -169,8 +180,11 @@ public:
     QPushButton* ChTempoToSheet = nullptr;
     QPushButton* ChExactNote = nullptr;
     ToggleImage* InsertImage = nullptr;
-    // Beyond the frame's right edge: never seen.
+    // Beyond the frame's right edge: never seen, reached only by keyboard
+    // focus. The recorder's bar with its record and stop buttons.
     QWidget* MMControl2 = nullptr;
+    QToolButton* RecordButton = nullptr;
+    QToolButton* RecordStopButton = nullptr;
     QCheckBox* ChLoop = nullptr;
     QScrollBar* SampleTime = nullptr;
     QScrollBar* VSMinDur = nullptr;
@@ -229,6 +243,8 @@ private:
     void RunLoad();
     void CloseActions();
     void SyncSelectionControls();
+    // ErrorNote and ErrorTxt show what the note finder left.
+    void ShowDeviation();
     double ShownTempo() const;
     void SetShownTempo(double tempo);
 
@@ -241,6 +257,13 @@ private:
     void ConnectFoundNotes();
     void ConnectTake();
     void CountInClick();
+    void SilenceCountIn();
+    // One count-in beat in ms, from the tempo on LabelTempo.
+    int CountInBeat() const;
+    CountInHooks CountInWiring();
+    // Gives the picture buttons their pictures from the program's data folder.
+    void LoadPictures();
+    CountIn countIn_;
     WavePlayer* RecorderDevice() const { return Recorder ? Recorder : MMControl1; }
     QString RecordingWavePath() const;
     void SetRecLamp(bool red);

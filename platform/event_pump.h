@@ -8,6 +8,8 @@ namespace nuvelo {
 enum class PumpPoint {
     SoundNote,
     AfterCountIn,
+    // Each beat of the transcription window's count-in.
+    CountIn,
     Checkpoint,
     PauseLoop,
     Closing,

@@ -78,6 +78,8 @@ public:
     void SetRecordingSource(const QString& wavPath) { recordingSource_ = wavPath; }
     // A machine without a microphone; a disk that refuses the save.
     void SetCanRecord(bool can) { canRecord_ = can; }
+    // An input device that is there but fails to open when recording starts.
+    void SetRecordFails(bool fails) { recordFails_ = fails; }
     void SetSaveFails(bool fails) { saveFails_ = fails; }
     const std::vector<Event>& Log() const { return log_; }
 
@@ -94,6 +96,7 @@ private:
     bool recorded_ = false;
     bool canRecord_ = true;
     bool saveFails_ = false;
+    bool recordFails_ = false;
     int lengthMs_ = 0;
     int basePositionMs_ = 0;
     double playStartedAt_ = 0.0;

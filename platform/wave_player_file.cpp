@@ -99,7 +99,7 @@ int FileWavePlayer::PositionMs() const {
 
 bool FileWavePlayer::Record() {
     Note("Record");
-    if (!canRecord_) {
+    if (!canRecord_ || recordFails_) {
         return false;
     }
     recording_ = true;

@@ -221,7 +221,7 @@ InsertFoundNotesOutcome InsertFoundNotes(EditContext& ctx, KeyGrid& grid, const 
     }
     std::vector<QByteArray> lines;
     const bool tempoLine = request.ChTempoToSheet;
-    const QByteArray tempoText = "TEMPO" + QByteArray::number(request.HSTempo);
+    const QByteArray tempoText = "TEMPO" + QByteArray::number(request.Tempo);
     // At the first element the tempo belongs to the score's own tempo line.
     const bool tempoReplaces = tempoLine && cursor == FirstElementIndex;
     if (tempoLine && !tempoReplaces) {
@@ -242,7 +242,7 @@ InsertFoundNotesOutcome InsertFoundNotes(EditContext& ctx, KeyGrid& grid, const 
         doc.ScoreLines[TempoLineIndex] = tempoText;
     }
     if (tempoLine) {
-        ctx.Playback.Tempo.FileTempo = request.HSTempo;
+        ctx.Playback.Tempo.FileTempo = request.Tempo;
     }
     for (int i = doc.ScoreLineCount; i >= cursor; --i) {
         doc.ScoreLines[i + n] = doc.ScoreLines[i];

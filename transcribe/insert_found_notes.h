@@ -70,8 +70,10 @@ private:
 // The window's values the insertion reads.
 struct InsertFoundNotesRequest {
     FoundNotesOptions Options;
-    // `HSTempo`, written into the tempo line.
-    int HSTempo = 60;
+    // The tempo written into the tempo line: the one the durations were
+    // measured at (Options.ShownTempo), so that the score plays at the speed
+    // of the recording.
+    int Tempo = 60;
     bool ChTempoToSheet = true;
     // The quantum option that reads the pitch segments instead of the notes.
     bool Unquantised = false;

@@ -181,10 +181,19 @@ double WavePositionMs(double position, int bitRate) {
     return 1000.0 * position / (bitRate < 10 ? FallbackBitRate : bitRate);
 }
 
+namespace {
+
+// The mouse gives real positions; a selection edge with a fraction would put
+// the first analysed byte before it. Every edge is a whole position.
+double WholePosition(double x) { return std::isfinite(x) ? double(RoundHalfEven(x)) : x; }
+
+}  // namespace
+
 void WaveMouseDown(TranscriptionSettings& settings, WaveSelectionDrag& drag, int bitRate, double x) {
     if (drag.SelFlag) {
         return;
     }
+    x = WholePosition(x);
     settings.ImgSel.Left = x;
     settings.ImgSel.Width = settings.PScaleWidth / 1000;
     settings.ImgSel.Visible = true;
@@ -196,6 +205,7 @@ void WaveMouseMove(TranscriptionSettings& settings, const WaveSelectionDrag& dra
     if (!drag.SelFlag) {
         return;
     }
+    x = WholePosition(x);
     if (x < settings.ImgSel.Left) {
         settings.ImgSel.Left = x;
     }
@@ -207,7 +217,7 @@ void WaveMouseUp(WaveSelectionDrag& drag, int bitRate, double x) {
         return;
     }
     drag.SelFlag = false;
-    drag.WaveTo = WavePositionMs(x, bitRate);
+    drag.WaveTo = WavePositionMs(WholePosition(x), bitRate);
 }
 
 namespace {

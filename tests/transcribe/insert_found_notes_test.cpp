@@ -207,7 +207,7 @@ protected:
 TEST_F(InsertFoundNotesTest, TheNotesGoBeforeTheCursorLineAsOneEdit) {
     TwoNotes();
     rig.PutCursor(6);
-    request.HSTempo = 90;
+    request.Tempo = 90;
     EXPECT_EQ(Insert(), InsertFoundNotesOutcome::Inserted);
     EXPECT_EQ(rig.Lines(4, 12), (std::vector<QByteArray>{test::ElementLine(4), test::ElementLine(5), "TEMPO90",
                                                          Padded("00  8 "), Padded("13  8 "), Padded("23  8 "),
@@ -233,7 +233,7 @@ TEST_F(InsertFoundNotesTest, TheNotesGoBeforeTheCursorLineAsOneEdit) {
 TEST_F(InsertFoundNotesTest, AtTheFirstElementTheTempoReplacesTheScoresTempoLine) {
     TwoNotes();
     rig.PutCursor(4);
-    request.HSTempo = 72;
+    request.Tempo = 72;
     EXPECT_EQ(Insert(), InsertFoundNotesOutcome::Inserted);
     EXPECT_EQ(rig.doc.ScoreLines[2], QByteArray("TEMPO72"));
     EXPECT_EQ(rig.Lines(4, 7), (std::vector<QByteArray>{Padded("00  8 "), Padded("13  8 "), Padded("23  8 "),
@@ -247,7 +247,7 @@ TEST_F(InsertFoundNotesTest, WithoutTheTempoOptionNoTempoLineIsWritten) {
     rig.PutCursor(5);
     rig.playback.Tempo.FileTempo = 60;
     request.ChTempoToSheet = false;
-    request.HSTempo = 100;
+    request.Tempo = 100;
     EXPECT_EQ(Insert(), InsertFoundNotesOutcome::Inserted);
     EXPECT_EQ(rig.doc.ScoreLineCount, 11);
     EXPECT_EQ(rig.doc.ScoreLines[5], Padded("00  8 "));
@@ -292,7 +292,7 @@ TEST_P(InsertFailureTable, NothingChangesWhenThereIsNothingToInsert) {
     if (f.tmp3) WriteFile("tmp3", f.tmp3);
     rig.PutCursor(6);
     rig.playback.Tempo.FileTempo = 60;
-    request.HSTempo = 99;
+    request.Tempo = 99;
     const auto before = rig.Lines(1, 8);
     EXPECT_EQ(Insert(), f.outcome);
     EXPECT_EQ(rig.Lines(1, 8), before);

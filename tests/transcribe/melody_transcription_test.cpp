@@ -209,7 +209,7 @@ TEST_F(MelodyTranscriptionTest, InsertingTheFoundShurWithExactWritesTheExpectedL
     request.Options.ShownTempo = 120;
     request.Options.VSMinDur = 2;
     request.Options.ChExactNote = true;
-    request.HSTempo = 120;
+    request.Tempo = 120;
     request.Folder = folder.path();
     ASSERT_EQ(InsertFoundNotes(rig.ctx, grid, request), InsertFoundNotesOutcome::Inserted);
 

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "startup/startup_fixture.h"
 #include "transcribe/recording.h"
+#include "transcribe/take.h"
 #include "transcribe/wave_file.h"
 #include "transcribe/wave_maker.h"
 
@@ -72,7 +73,12 @@ TEST_F(TakeTest, ThreeClicksThenTheTakeIsRecordedAnalysedAndPlayed) {
     m.CmTranslate->click();
     EXPECT_EQ(m.State.BitRate, 0);
 
+    // The recording's start first stops and closes the selection player.
+    auto* selection = dynamic_cast<test::NotedWavePlayer*>(m.MMCWaveDevice.get());
+    ASSERT_NE(selection, nullptr);
+    selection->commands.clear();
     m.TimerCounterTick();
+    EXPECT_EQ(selection->commands, (std::vector<std::string>{"Stop", "Close"}));
     EXPECT_FALSE(m.TimerCounter->isActive());
     EXPECT_FALSE(m.LblCounter->isVisibleTo(&m));
     EXPECT_EQ(m.LblCounter->text(), "3");
@@ -121,17 +127,120 @@ TEST_F(TakeTest, TheStopButtonSavesTheTakeWithoutAnalysis) {
     EXPECT_EQ(m.State.BitRate, 11025);
 }
 
-TEST_F(TakeTest, ARecorderThatCannotRecordLeavesTheLampGreen) {
+// A recorder that cannot start: none there, or one that fails to open.
+class FailedTakeTest : public TakeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedTakeTest, KeepsTheLastWaveAndItsNotesAndSaysSo) {
     FMeter& m = Open();
-    recording.SetCanRecord(false);
-    m.Recording();
-    EXPECT_FALSE(LampRed(m));
-    EXPECT_TRUE(m.Timer1->isActive());
-    m.Timer1Tick();
+    // The last take, analysed: its wave and the four analysis files.
+    const QString take = WorkFile(QStringLiteral("Tmp.Wav"));
+    ASSERT_TRUE(test::WriteU8Wave(take, test::Samples({{0, 0.2}, {440, 1.0}, {0, 0.2}})));
+    m.TextWaveFile->setText(take);
+    m.CmTranslate->click();
+    ASSERT_EQ(m.State.BitRate, 11025);
+    const QStringList files = {"Tmp.Wav", "tmp1", "tmp2", "tmp3", "tmp5"};
+    std::vector<QByteArray> before;
+    for (const QString& name : files) {
+        before.push_back(test::ReadFileBytes(WorkFile(name)));
+    }
+    ASSERT_FALSE(before[2].isEmpty());
+    if (GetParam()) {
+        recording.SetCanRecord(false);
+    } else {
+        recording.SetRecordFails(true);
+    }
+    dialogs.QueueMessage(MsgResult::Ok);
+
+    m.CmdReady->click();
+    for (int beat = 0; beat < 3; ++beat) {
+        m.TimerCounterTick();
+    }
+
+    ASSERT_EQ(dialogs.MessageTexts(), (std::vector<QString>{QString::fromLatin1(CannotRecordText)}));
     EXPECT_FALSE(m.TakeRunning());
-    EXPECT_TRUE(m.CmTranslate->isEnabled());
-    EXPECT_TRUE(m.PlayNoteCmd->isEnabled());
+    EXPECT_FALSE(m.Timer1->isActive());
+    EXPECT_FALSE(LampRed(m));
+    EXPECT_EQ(m.TextWaveFile->text(), take);
+    for (int i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(test::ReadFileBytes(WorkFile(files[i])), before[static_cast<std::size_t>(i)])
+            << files[i].toStdString();
+    }
+    // The wave player holds the last wave again, and its notes still play.
+    EXPECT_TRUE(recording.IsOpen());
+    port.ClearMessages();
+    m.PlayNoteCmd->click();
+    EXPECT_GE(Count(0x93, 69), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Recorder, FailedTakeTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "NoInputDevice" : "DeviceFailsToOpen"; });
+
+// Closing the window at the n-th moment at which the count-in lets events
+// run: the click of the ready button (1), then each beat's own look before
+// its click (2, 4, 6) and the click's own (3, 5). The close acts there: no
+// later click, no take, and a beat that was already due does nothing. A
+// close inside a click comes after the click was planned; that click is cut
+// off at once.
+struct CloseMoment {
+    int moment;
+    int clicksStruck;
+};
+
+class CountInCloseTest : public TakeTest, public ::testing::WithParamInterface<CloseMoment> {};
+
+TEST_P(CountInCloseTest, TheCloseActsAtTheNextClick) {
+    FMeter& m = Open();
+    ASSERT_TRUE(test::WriteFileBytes(WorkFile(QStringLiteral("tmp2")), "0,100,440,69\r\n"));
+    // The clicks are timed at a slower tempo than the beat, so each waits out
+    // the one before, letting no events run meanwhile.
+    app->Playback.Tempo.PlayTempo = 40;
+    port.ClearMessages();
+    int seen = 0;
+    double closedAt = -1;
+    pump.At(
+        [&](int, PumpPoint point) {
+            const bool countIn = point == PumpPoint::CountIn || point == PumpPoint::SoundNote;
+            return countIn && ++seen == GetParam().moment;
+        },
+        [&] {
+            closedAt = clock.Now();
+            m.close();
+        });
+
+    m.CmdReady->click();
+    for (int beat = 0; beat < 4 && closedAt < 0; ++beat) {
+        m.TimerCounterTick();
+    }
+    ASSERT_GE(closedAt, 0);
+    EXPECT_FALSE(m.isVisible());
+    // A beat that was due when the close came.
+    m.TimerCounterTick();
+
+    EXPECT_EQ(Count(0x96, 69), GetParam().clicksStruck);
+    // The last click is switched off, also one struck just after the close.
+    int last = 0;
+    for (const auto& msg : port.Messages()) {
+        last = msg.data1 == 69 && (msg.status == 0x96 || msg.status == 0x86) ? msg.status : last;
+    }
+    EXPECT_EQ(last, 0x86);
+    EXPECT_FALSE(app->Midi.CountInFlag);
+    EXPECT_FALSE(m.TakeRunning());
+    EXPECT_FALSE(m.TimerCounter->isActive());
+    EXPECT_FALSE(m.Timer1->isActive());
+    EXPECT_FALSE(m.LblCounter->isVisibleTo(&m));
+    EXPECT_EQ(m.LblCounter->text(), "3");
+    for (const auto& event : recording.Log()) {
+        EXPECT_NE(event.command, "Record");
+    }
+    EXPECT_GT(QFileInfo(WorkFile(QStringLiteral("tmp2"))).size(), 0);
+    // Nothing waited after the close beyond the click it came in.
+    EXPECT_LE(clock.Now() - closedAt, 60.0 / 40 + 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CountInCloseTest,
+                         ::testing::Values(CloseMoment{1, 1}, CloseMoment{2, 1}, CloseMoment{3, 2},
+                                           CloseMoment{4, 2}, CloseMoment{5, 3}, CloseMoment{6, 3}),
+                         [](const auto& info) { return "Moment" + std::to_string(info.param.moment); });
 
 TEST_F(TakeTest, OpenWaveMakesTheChosenFileTheCurrentWave) {
     FMeter& m = Open();

@@ -1,5 +1,6 @@
 // Draws the program's pictures: the title and logo pictures, the notice picture,
-// the instrument pictures and the tool pane's images. All are drawn here from
+// the instrument pictures, the tool pane's images, the edit palette and the
+// transcription window's picture buttons. All are drawn here from
 // shapes and the program's own music font; nothing is taken from elsewhere.
 //
 //   draw_pictures ZELF31_.TTF OUTDIR NAME.png...
@@ -20,6 +21,7 @@
 #include "music_text.h"
 #include "picture_parts.h"
 #include "palette_pictures.h"
+#include "fmeter_pictures.h"
 
 namespace {
 
@@ -560,6 +562,9 @@ std::map<QString, Picture> Pictures() {
     };
     for (auto& [name, draw] : PalettePictures()) {
         pictures[name] = {PalettePictureSize, {}, [draw](QPainter& p, const QSize&) { draw(p); }};
+    }
+    for (auto& [name, draw] : FMeterPictures()) {
+        pictures[name] = {FMeterPictureSize, {}, [draw](QPainter& p, const QSize&) { draw(p); }};
     }
     return pictures;
 }

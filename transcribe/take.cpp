@@ -1,0 +1,109 @@
+#include "transcribe/take.h"
+
+#include <QFile>
+
+#include "platform/wave_player.h"
+#include "transcribe/recording.h"
+
+namespace nuvelo {
+
+void CountIn::Start(int beatMs, const CountInHooks& hooks) {
+    ++generation_;
+    figure_ = 3;
+    hooks.ShowFigure(figure_);
+    // Armed before the click, so that a close seen inside it stops it for good.
+    hooks.ArmBeat(beatMs);
+    CheckedClick(hooks);
+}
+
+void CountIn::Tick(int beatMs, const CountInHooks& hooks) {
+    if (!Running()) {
+        // A beat that was due before the close that ended the count-in.
+        hooks.StopBeat();
+        return;
+    }
+    const unsigned generation = generation_;
+    hooks.LetEventsRun();
+    if (generation != generation_) {
+        return;
+    }
+    if (hooks.Closed()) {
+        Abandon(hooks);
+        return;
+    }
+    if (figure_ <= 1) {
+        ++generation_;
+        figure_ = 0;
+        hooks.StopBeat();
+        hooks.ShowFigure(0);
+        hooks.SilenceClick();
+        hooks.StartRecording();
+        return;
+    }
+    // The next beat counts from now, before the click's own wait.
+    hooks.ArmBeat(beatMs);
+    --figure_;
+    hooks.ShowFigure(figure_);
+    CheckedClick(hooks);
+}
+
+void CountIn::Abandon(const CountInHooks& hooks) {
+    ++generation_;
+    figure_ = 0;
+    hooks.StopBeat();
+    hooks.ShowFigure(0);
+    hooks.SilenceClick();
+}
+
+void CountIn::CheckedClick(const CountInHooks& hooks) {
+    hooks.Click();
+    // The click lets events run before it sounds; a close among them has
+    // silenced the click channel already, but the click came after it.
+    if (hooks.Closed()) {
+        hooks.SilenceClick();
+        if (Running()) {
+            Abandon(hooks);
+        }
+    }
+}
+
+bool StartRecording(const TakeDevices& devices, const QString& recordingWave, const QString& foundNotesFile,
+                    const QString& currentWave) {
+    if (WavePlayer* selection = devices.SelectionPlayer) {
+        selection->Stop();
+        selection->Close();
+    }
+    WavePlayer* recorder = devices.Recorder;
+    if (recorder) {
+        // An unfinished take is dropped, not saved.
+        recorder->Stop();
+        recorder->Close();
+    }
+    if (devices.Player) {
+        devices.Player->Close();
+    }
+    bool started = false;
+    if (recorder) {
+        recorder->SetFile(recordingWave);
+        recorder->Rewind();
+        started = recorder->Record() && recorder->CanRecord();
+    }
+    if (!started) {
+        if (recorder) {
+            recorder->Close();
+        }
+        if (devices.Player && !currentWave.isEmpty()) {
+            devices.Player->SetFile(currentWave);
+            devices.Player->Open();
+        }
+        return false;
+    }
+    // The device records into memory and writes the file when the take is
+    // saved, so the last take can go only now.
+    QFile::remove(recordingWave);
+    // The found notes of the last take must not play or be inserted as this one's.
+    EmptyFile(foundNotesFile);
+    return true;
+}
+
+}  // namespace nuvelo
