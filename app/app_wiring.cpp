@@ -86,6 +86,7 @@ ScoreReplaceHooks AppWiring::ReplaceHooks() {
     ScoreReplaceHooks hooks;
     hooks.StopPlaybackThen = [this](std::function<void()> then) { StopPlaybackThen(app_.Playback, std::move(then)); };
     hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
+    hooks.WaitSlot = commandWait_;
     return hooks;
 }
 

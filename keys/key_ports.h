@@ -38,7 +38,8 @@ public:
     virtual void PumpEvents() = 0;
 
     // ---- Commands of the window ----
-    // LoadFile.MouseDown(0, 0, 1, 1): Open, with its save question.
+    // LoadFile.MouseDown(0, 0, 1, 1): Open, with its save question. Like exit,
+    // it waits for a running playback to unwind by itself.
     virtual void OpenScore() = 0;
     // ExitImage.Click: exit, with its save or exit question.
     virtual void ExitProgram() = 0;
