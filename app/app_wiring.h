@@ -76,7 +76,6 @@ private:
     ViewChrome chrome_;
     RenderContext render_;
     std::unique_ptr<Form1FileWindow> fileWindow_;
-    ScoreFileState fileState_;
     FileCommandContext files_;
     // The file commands and the import wait for a playback one at a time.
     std::shared_ptr<CommandWaitSlot> commandWait_ = std::make_shared<CommandWaitSlot>();

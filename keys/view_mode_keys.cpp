@@ -136,7 +136,7 @@ void SpeedKey(KeyContext& ctx, int step) {
     if (value < SpeedBarMin || value > SpeedBarMax) {
         return;
     }
-    SetSpeedBar(e.Playback.Tempo, e.Host, value, e.Doc.ScoreFileName);
+    SetSpeedBar(e.Playback.Tempo, e.Host, value, ctx.Commands.ScorePath());
     PlaceSpeedKnob(e.Host);
 }
 

@@ -1,8 +1,12 @@
 // The file commands that wait for a running playback, reached from the window:
 // one waits at a time and the requests made meanwhile are dropped; the recent
-// list lets the playback go on.
+// list lets the playback go on; and the score's recording is looked for under
+// one name, the score last opened, by "Play Wav", Play and the speed controls.
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include "app/key_wiring.h"
 #include "forms/form1.h"
 #include "startup/startup_fixture.h"
+#include "support/sound_check.h"
 
 namespace nuvelo {
 namespace {
@@ -108,6 +113,78 @@ TEST_F(WaitingCommandsTest, ShiftClickOnOpenShowsTheRecentListAndLetsThePlayback
     EXPECT_GT(f.RecentList->count(), 0);
     EXPECT_EQ(NoteOns(), 2) << "both notes of the score sounded";
     EXPECT_EQ(a.Document.ScoreFileName, test::FixturePath("score_two_notes.zel"));
+}
+
+// The score is opened as Song.zel (tempo 90) and saved as Other.zel; then
+// "Play Wav" is offered, and the recording opened, exactly when the opened
+// score's recording Song-T90.Wav exists, whichever the saved name's is.
+TEST_F(WaitingCommandsTest, AfterSaveAsTheRecordingIsNamedFromTheOpenedScore) {
+    struct Case {
+        const char* name;
+        const char* onDisk;
+        bool found;
+    };
+    const Case cases[] = {
+        {"the opened score's recording", "Song-T90.Wav", true},
+        {"only the saved name's recording", "Other-T90.Wav", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = TempPath(QString::fromLatin1(c.name).replace(' ', '_').remove('\''));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString song = folder + "/Song.zel";
+        ASSERT_TRUE(test::WriteFileBytes(song, test::ReadFileBytes(test::FixturePath("score_two_notes.zel"))));
+        ASSERT_TRUE(test::WriteSilentWav(folder + "/" + c.onDisk, 10.0));
+
+        Application& a = app ? *app : StartedWith(song);
+        if (a.Document.ScoreFileName != song) {
+            dialogs.QueueOpenFile(song);
+            emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        }
+        Form1& f = a.Form();
+        ToggleImage* playWav = f.InsImage[10];
+        ASSERT_EQ(a.Playback.Tempo.ShownTempo, 90);
+        EXPECT_EQ(playWav->isEnabled(), c.found) << "Open";
+
+        dialogs.QueueSaveFile(folder + "/Other.zel");
+        emit f.SaveImage->clicked();
+        ASSERT_EQ(a.Document.ScoreFileName, folder + "/Other.zel");
+
+        // The speed controls: the bar, the tempo display, the speed key.
+        f.VScroll3->setValue(100);
+        EXPECT_FALSE(playWav->isEnabled());
+        f.VScroll3->setValue(90);
+        EXPECT_EQ(playWav->isEnabled(), c.found) << "speed bar";
+        f.VScroll3->setValue(100);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), f.Label4->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.Label4, &press);
+        ASSERT_EQ(a.Playback.Tempo.ShownTempo, 90);
+        EXPECT_EQ(playWav->isEnabled(), c.found) << "tempo display";
+        f.VScroll3->setValue(89);
+        wiring->Keys().KeyDown(190, 0);  // "." one step faster
+        ASSERT_EQ(a.Playback.Tempo.ShownTempo, 90);
+        EXPECT_EQ(playWav->isEnabled(), c.found) << "speed key";
+
+        // Play with "Play Wav" chosen (chosen by its click also when it is not
+        // offered: the look-up is what is tested).
+        emit playWav->clicked();
+        ASSERT_EQ(playWav->BorderStyle(), 1);
+        bool openedByPlay = !c.found;
+        PlayAndDuringTheFirstNote(a, [&] { openedByPlay = recording.IsOpen(); });
+        EXPECT_EQ(openedByPlay, c.found) << "Play";
+
+        // "Play Wav" chosen during a playback starts the recording at once.
+        emit playWav->clicked();
+        ASSERT_EQ(playWav->BorderStyle(), 0);
+        bool openedByPlayWav = !c.found;
+        PlayAndDuringTheFirstNote(a, [&] {
+            emit playWav->clicked();
+            openedByPlayWav = recording.IsOpen();
+        });
+        EXPECT_EQ(openedByPlayWav, c.found) << "Play Wav";
+        emit playWav->clicked();
+    }
 }
 
 }  // namespace
