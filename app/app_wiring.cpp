@@ -37,11 +37,11 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
       render_(app.Form().Picture(), app.Form().Labels(), app.Document, app.Edit, drawing_, app.Midi, app.Pump,
               app.Playback, chrome_),
       fileWindow_(std::make_unique<Form1FileWindow>(app.Form())),
-      files_{app.Document, app.Undo, app.Dialogs, app.Edit, app.Playback, app.Host, *fileWindow_, fileState_, {}},
+      files_{app.Document, app.Undo, app.Dialogs, app.Edit, app.Playback, app.Host, *fileWindow_, app.Files, {}},
       exit_{files_, app.Midi, app.edition.programTitle, std::move(endProgram)} {
     render_.Host = &app.Host;
     render_.DefaultTextFont = app.edition.defaultTextFont;
-    fileState_.DefaultTextFont = app.edition.defaultTextFont;
+    app.Files.DefaultTextFont = app.edition.defaultTextFont;
     static_cast<ScoreReplaceHooks&>(files_.Hooks) = ReplaceHooks();
     files_.Hooks.ClearMeasureRangeSet = [this] { chrome_.MeasureRangeSet = false; };
     // A new score has no lines the old marks could point at: no pending copy
@@ -86,6 +86,7 @@ ScoreReplaceHooks AppWiring::ReplaceHooks() {
     ScoreReplaceHooks hooks;
     hooks.StopPlaybackThen = [this](std::function<void()> then) { StopPlaybackThen(app_.Playback, std::move(then)); };
     hooks.PrepareScoreView = [this] { PrepareScoreViewNow(); };
+    hooks.WaitSlot = commandWait_;
     return hooks;
 }
 
@@ -344,7 +345,7 @@ void AppWiring::ConnectWindowFrame() {
 
 void AppWiring::ReloadScore() {
     // Nothing opened yet: the reload would blank the score's name and transport.
-    if (fileState_.OpenPath.isEmpty()) {
+    if (app_.Files.OpenPath.isEmpty()) {
         return;
     }
     // The player must unwind before its score is replaced; the save question

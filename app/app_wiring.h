@@ -61,8 +61,8 @@ private:
     // What the render set, onto the widgets; a value the render gave PicScroll
     // raises the bar's change handler.
     void ShowChromeOnWindow();
-    // The playback stop and the redraw that Open, New, the reload and the MIDI
-    // import share.
+    // The playback stop, its one waiting command and the redraw that Open,
+    // New, the reload, exit and the MIDI import share.
     ScoreReplaceHooks ReplaceHooks();
     void BindCommands();
     void ConnectImport();
@@ -76,8 +76,9 @@ private:
     ViewChrome chrome_;
     RenderContext render_;
     std::unique_ptr<Form1FileWindow> fileWindow_;
-    ScoreFileState fileState_;
     FileCommandContext files_;
+    // The file commands and the import wait for a playback one at a time.
+    std::shared_ptr<CommandWaitSlot> commandWait_ = std::make_shared<CommandWaitSlot>();
     MidiReaderState midiReader_;
     ExitContext exit_;
     std::unique_ptr<MainWindowFrame> frame_;

@@ -172,10 +172,10 @@ void Application::BindSoundControls() {
     Host.View = playbackView_.get();
 
     QObject::connect(f.VScroll3, &QScrollBar::valueChanged, f.VScroll3,
-                     [this](int value) { SpeedBarChange(Playback.Tempo, Host, value, Document.ScoreFileName); });
+                     [this](int value) { SpeedBarChange(Playback.Tempo, Host, value, Files.ScorePath); });
     // A click on the tempo display resets the speed to the score's own tempo.
     new LabelMouseDown(f.Label4, [this](int button, int shift) {
-        Label4_MouseDown(Playback.Tempo, Host, button, shift, Document.ScoreFileName);
+        Label4_MouseDown(Playback.Tempo, Host, button, shift, Files.ScorePath);
     });
     BindSpeedKnob();
     QObject::connect(f.VolScr, &QScrollBar::valueChanged, f.VolScr, [this](int value) { VolScr_Change(Host, value); });
@@ -208,7 +208,7 @@ void Application::BindSpeedKnob() {
         }
         // The knob follows the pointer by way of the speed it stands for.
         const double top = TwipsTop(form_->Image2) + y - *grip;
-        SetSpeedBar(Playback.Tempo, Host, SpeedFromKnobTop(top), Document.ScoreFileName);
+        SetSpeedBar(Playback.Tempo, Host, SpeedFromKnobTop(top), Files.ScorePath);
         PlaceSpeedKnob(Host);
     });
 }
@@ -216,8 +216,8 @@ void Application::BindSpeedKnob() {
 void Application::ConnectPlayer(RenderContext& rc) {
     transport_.reset();
     player_ = std::make_unique<PlayerContext>(PlayerContext{Sound, Edit, rc.State, rc.Chrome, rc.Labels, &rc.Gate});
-    transport_ = std::make_unique<TransportContext>(
-        TransportContext{*player_, [this] { return !form_->CM.FileName.isEmpty(); }});
+    transport_ = std::make_unique<TransportContext>(TransportContext{
+        *player_, [this] { return !form_->CM.FileName.isEmpty(); }, [this] { return Files.ScorePath; }});
 }
 
 void Application::DisconnectPlayer() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/file_commands.h"
 #include "forms/edition.h"
 #include "score/score_document.h"
 #include "forms/shell_state.h"
@@ -109,6 +110,9 @@ public:
     // unused. Made at start-up.
     std::array<std::unique_ptr<WavePlayer>, 8> MMCUman;
     SoundContext Sound;
+    // What Open remembers: ScorePath, the score last opened, also names the
+    // score's recording for "Play Wav", Play and the speed controls.
+    ScoreFileState Files;
     AppCommands Commands;
     // Held from start-up to the end of the run (decides whether it may run).
     InstanceLock Lock;

@@ -296,12 +296,23 @@ ScoreReplaceHooks PlaybackStopHooks(FileCommandContext& ctx) {
 }
 
 CommandResult WhenPlaybackStopped(FileCommandContext& ctx, std::function<CommandResult()> command) {
+    if (CommandWaiting(ctx.Hooks)) {
+        return CommandResult::Dropped;
+    }
     return RunWhenPlaybackStopped<CommandResult>(PlaybackStopHooks(ctx), std::move(command))
         .value_or(CommandResult::Deferred);
 }
 
 CommandResult LoadFileMouseDown(FileCommandContext& ctx, int /*button*/, int shift) {
-    return WhenPlaybackStopped(ctx, [&ctx, shift] { return RunOpenCommand(ctx, shift, nullptr); });
+    if (shift == OpenWithDialog || shift == OpenReopenLast) {
+        return WhenPlaybackStopped(ctx, [&ctx, shift] { return RunOpenCommand(ctx, shift, nullptr); });
+    }
+    // Showing the recent list (or the variants that only ask) replaces no
+    // score: a playback goes on. Still one file command at a time.
+    if (CommandWaiting(ctx.Hooks)) {
+        return CommandResult::Dropped;
+    }
+    return RunOpenCommand(ctx, shift, nullptr);
 }
 
 CommandResult RecentListClick(FileCommandContext& ctx, const QString& entry) {

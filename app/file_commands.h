@@ -157,6 +157,7 @@ enum class CommandResult {
     Failed,     // a message said what failed; the score is as it was
     Nothing,    // there was nothing to do (no path, a variant that only asks)
     Deferred,   // a playback was running: it was asked to stop, and the command runs once it has unwound
+    Dropped,    // another file command was waiting for the playback to unwind: this request does nothing
 };
 
 // While the score is modified: "Do you want to save ?" (Yes, No, Cancel).
@@ -169,11 +170,14 @@ QString NamedFileChangedTitle(const QString& fileName);
 
 // Open, New and the reload replace the score: during a playback each of them
 // first stops it and runs whole once the player has returned (Deferred).
+// While one file command waits so, a request of any of them (the import and
+// exit among them, through the same hooks) is dropped (Dropped).
 
 // Form1.LoadFile.MouseDown: the Open command. Shift 0 opens through the
 // dialog, 1 shows the recent list, 3 reopens ScorePath; any other value only
 // asks to save and clears the selection. The button is not used. Every
-// variant that opens a file leaves its path in the file dialog's memory.
+// variant that opens a file leaves its path in the file dialog's memory; only
+// those wait for a playback, the others let it play on.
 CommandResult LoadFileMouseDown(FileCommandContext& ctx, int button, int shift);
 
 // Form1.RecentList.Click with the entry clicked: an existing file is reopened
@@ -197,7 +201,8 @@ CommandResult NewImageClick(FileCommandContext& ctx);
 ScoreReplaceHooks PlaybackStopHooks(FileCommandContext& ctx);
 
 // Runs `command` once no playback runs, through the hooks' StopPlaybackThen
-// (or the context's playback when unset); Deferred while it waits.
+// (or the context's playback when unset); Deferred while it waits, Dropped
+// when another command of the hooks' WaitSlot waits already.
 CommandResult WhenPlaybackStopped(FileCommandContext& ctx, std::function<CommandResult()> command);
 
 // Form1.SaveImage.Click: leaves edit mode and writes the score under the name

@@ -108,6 +108,8 @@ void KeyWiring::OpenScore() { LoadFileMouseDown(wiring_.FileCommands(), 0, 0); }
 
 void KeyWiring::ExitProgram() { ExitImageClick(wiring_.Exit()); }
 
+QString KeyWiring::ScorePath() const { return app_.Files.ScorePath; }
+
 void KeyWiring::SwitchEditMode() {
     if (const auto& click = wiring_.FileCommands().Hooks.EditorChClick) {
         click();

@@ -40,6 +40,7 @@ public:
     void PumpEvents() override;
     void OpenScore() override;
     void ExitProgram() override;
+    QString ScorePath() const override;
     void SwitchEditMode() override;
     void PlayWavClick() override;
     void HideRecentList() override;

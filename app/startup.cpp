@@ -277,7 +277,7 @@ void PlayMelodyOverTitlePicture(Application& app) {
     sounding.NoteVelocity = VolumeVelocity(app.Host);
     tempo.PlayTempo = StartupTempo;
     tempo.ShownTempo = StartupTempo;
-    SetSpeedBar(tempo, app.Host, StartupTempo, app.Document.ScoreFileName);
+    SetSpeedBar(tempo, app.Host, StartupTempo, app.Files.ScorePath);
 
     for (const MelodyNote& note : StartupMelody) {
         sounding.NoteChannel = note.Channel;

@@ -38,10 +38,14 @@ public:
     virtual void PumpEvents() = 0;
 
     // ---- Commands of the window ----
-    // LoadFile.MouseDown(0, 0, 1, 1): Open, with its save question.
+    // LoadFile.MouseDown(0, 0, 1, 1): Open, with its save question. Like exit,
+    // it waits for a running playback to unwind by itself.
     virtual void OpenScore() = 0;
     // ExitImage.Click: exit, with its save or exit question.
     virtual void ExitProgram() = 0;
+    // The score last opened (Open's ScorePath), which names the score's
+    // recording; empty while none has been opened.
+    virtual QString ScorePath() const = 0;
     // EditorCh.Click: the edit-mode switch.
     virtual void SwitchEditMode() = 0;
     // InsImage_Click(10): playing the score's recording along, on or off.

@@ -136,7 +136,7 @@ void SpeedKey(KeyContext& ctx, int step) {
     if (value < SpeedBarMin || value > SpeedBarMax) {
         return;
     }
-    SetSpeedBar(e.Playback.Tempo, e.Host, value, e.Doc.ScoreFileName);
+    SetSpeedBar(e.Playback.Tempo, e.Host, value, ctx.Commands.ScorePath());
     PlaceSpeedKnob(e.Host);
 }
 
@@ -163,17 +163,6 @@ bool ScrollKey(EditContext& e, int code) {
         case Up: ScrollBy(e, -bar.SmallChange); return true;
         case Down: ScrollBy(e, bar.SmallChange); return true;
         default: return false;
-    }
-}
-
-// A command that replaces the score or ends the program waits until a
-// running playback has unwound.
-void AfterPlayback(KeyContext& ctx, void (KeyCommands::*command)()) {
-    KeyCommands& commands = ctx.Commands;
-    if (ctx.Edit.Playback.Transport.PlayerActive) {
-        commands.StopPlaybackThen([&commands, command] { (commands.*command)(); });
-    } else {
-        (commands.*command)();
     }
 }
 
@@ -219,8 +208,9 @@ void CtrlKey(KeyContext& ctx, int code) {
     switch (code) {
         case KeyE: ctx.Commands.SwitchEditMode(); return;
         case KeyM: ctx.Commands.PlayWavClick(); return;
-        case KeyO: AfterPlayback(ctx, &KeyCommands::OpenScore); return;
-        case KeyQ: AfterPlayback(ctx, &KeyCommands::ExitProgram); return;
+        // Open and exit wait for a running playback themselves, one at a time.
+        case KeyO: ctx.Commands.OpenScore(); return;
+        case KeyQ: ctx.Commands.ExitProgram(); return;
         case keycode::Space: StopKey(ctx); return;
         default: return;
     }

@@ -21,7 +21,7 @@ HeadlessPlayer::HeadlessPlayer(MidiOutPort& port, DialogService& dialogs, Clock&
       Sound{Midi, clock, pump, Recording, Log, Host, State, score},
       Labels(Metrics),
       Player{Sound, Edit, Drawing, Chrome, Labels},
-      Transport{Player, {}},
+      Transport{Player, {}, {}},
       score_(score) {
     // No end bar: the score plays to its end.
     Chrome.VScrollEndMess.Value = 0;

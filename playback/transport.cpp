@@ -1,6 +1,5 @@
 #include "playback/transport.h"
 
-#include <QFileInfo>
 
 #include "score/score_document.h"
 #include "platform/event_pump.h"
@@ -70,15 +69,14 @@ bool RenderRunning(const TransportContext& c) { return c.Player.Gate && c.Player
 bool DialogHoldsFileName(const TransportContext& c) { return c.DialogHoldsFileName && c.DialogHoldsFileName(); }
 
 // Opens the score's recording at the shown speed on the recording player and
-// plays it from its beginning. A score without a path (never saved) has no
-// recording: then the player keeps whatever it had and nothing is played. A
-// missing file fails quietly in the player; the score plays without it.
+// plays it from its beginning. The recording is named from the score last
+// opened, as "Play Wav" and the speed controls look for it, also after Save As
+// or an import. With no score opened there is no recording: then the player
+// keeps whatever it had and nothing is played. A missing file fails quietly in
+// the player; the score plays without it.
 void StartRecording(TransportContext& c) {
     SoundContext& sound = Sound(c);
-    const QString& scorePath = sound.Score.ScoreFileName;
-    if (!scorePath.contains(QLatin1Char('/'))) {
-        return;
-    }
+    const QString scorePath = c.ScorePath ? c.ScorePath() : QString();
     const std::optional<QString> name = ScoreRecordingWaveName(scorePath, sound.State.Tempo.ShownTempo);
     if (!name) {
         return;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <functional>
 
 namespace nuvelo {
@@ -18,6 +20,9 @@ struct TransportContext {
     // True once a file has been chosen in the window's file dialog (a score
     // opened or saved, a reference picture). Unset reads false.
     std::function<bool()> DialogHoldsFileName;
+    // The score last opened (Open's ScorePath), which names the score's
+    // recording; empty, or unset, while none has been opened.
+    std::function<QString()> ScorePath;
 };
 
 // The three transport states as the PlaybackHost's flags and images show them.

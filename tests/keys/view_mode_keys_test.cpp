@@ -248,20 +248,18 @@ TEST(ViewModeKeysTest, TheCtrlKeysReachTheirCommands) {
     EXPECT_EQ(r.window.focusRequests, focus + 9);
 }
 
-TEST(ViewModeKeysTest, OpenAndExitDuringAPlaybackWaitUntilItHasReturned) {
+// Open and exit wait for a running playback by themselves, one command at a
+// time: the keys hand them over at once and queue nothing of their own.
+TEST(ViewModeKeysTest, OpenAndExitDuringAPlaybackGoStraightToTheirCommands) {
     ViewRig r;
     r.commands.script = {{'O', 2}, {'Q', 2}};
-    int nested = 0;
+    std::vector<std::pair<int, int>> seen;
     r.commands.onNested = [&] {
-        ++nested;
-        EXPECT_TRUE(r.T().StopRequested);
-        EXPECT_EQ(r.commands.opens, 0);
-        EXPECT_EQ(r.commands.exits, 0);
+        seen.emplace_back(r.commands.opens, r.commands.exits);
+        EXPECT_TRUE(r.T().AfterPlayback.empty());
     };
     r.Key(Space);
-    EXPECT_EQ(nested, 2);
-    EXPECT_EQ(r.commands.opens, 1);
-    EXPECT_EQ(r.commands.exits, 1);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}}));
 }
 
 TEST(ViewModeKeysTest, BeforeAScoreOnlyTheSpeedAndScrollKeysAct) {

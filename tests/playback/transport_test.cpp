@@ -71,15 +71,18 @@ protected:
         return static_cast<int>(std::count(commands.begin(), commands.end(), command));
     }
 
-    // A score saved beside its recording at the speed 60.
+    // A score opened beside its recording at the speed 60.
     void ScoreWithRecording(const QString& recordingName = "Shur-T60.Wav") {
         score.ScoreFileName = TempPath("Shur.ZEL");
+        scorePath = score.ScoreFileName;
         state.Tempo.ShownTempo = 60;
         ASSERT_TRUE(WriteSilentWav(TempPath(recordingName), 10.0));
     }
 
     bool fileChosen = true;
-    TransportContext transport{player, [this] { return fileChosen; }};
+    // Open's ScorePath: the score last opened.
+    QString scorePath;
+    TransportContext transport{player, [this] { return fileChosen; }, [this] { return scorePath; }};
 };
 
 TEST_F(TransportTest, EachButtonSetsTheTransportItsStateCalls) {
@@ -224,7 +227,7 @@ TEST_F(TransportTest, TheRecordingPlaysAlongOnlyWhenItCanBeNamed) {
         const char* name;
         bool chosen;             // "Play Wav" selected
         bool dialogHeldName;     // a file has been chosen in the file dialog
-        const char* scoreName;   // relative to the temporary folder; empty: never saved
+        const char* scoreName;   // the score opened, relative to the temporary folder; empty: none
         const char* fileOnDisk;  // the recording beside the score
         int opens;
         bool open;
@@ -234,14 +237,17 @@ TEST_F(TransportTest, TheRecordingPlaysAlongOnlyWhenItCanBeNamed) {
         {"found in any case", true, true, "Shur.ZEL", "shur-t60.WAV", 1, true},
         {"missing file: the score plays alone", true, true, "Shur.ZEL", nullptr, 1, false},
         {"no file chosen in the dialog", true, false, "Shur.ZEL", "Shur-T60.Wav", 0, false},
-        {"never saved: no name", true, true, "", "Shur-T60.Wav", 0, false},
+        {"nothing opened: no name", true, true, "", "Shur-T60.Wav", 0, false},
         {"not chosen", false, true, "Shur.ZEL", "Shur-T60.Wav", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = TempPath(QString::fromLatin1(c.name).replace(' ', '_').remove(':'));
         ASSERT_TRUE(QDir().mkpath(folder));
-        score.ScoreFileName = *c.scoreName ? folder + "/" + c.scoreName : QString("Untitled");
+        // The document's own name is another: the score was saved under a new
+        // name, or is a new one saved beside the recording.
+        scorePath = *c.scoreName ? folder + "/" + c.scoreName : QString();
+        score.ScoreFileName = *c.scoreName ? folder + "/Saved As.zel" : folder + "/Shur.ZEL";
         if (c.fileOnDisk) {
             ASSERT_TRUE(WriteSilentWav(folder + "/" + c.fileOnDisk, 10.0));
         }

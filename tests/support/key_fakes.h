@@ -32,6 +32,7 @@ public:
     void PumpEvents() override { ++pumps; }
     void OpenScore() override { ++opens; }
     void ExitProgram() override { ++exits; }
+    QString ScorePath() const override { return scorePath; }
     void SwitchEditMode() override;
     void PlayWavClick() override { ++playWavClicks; }
     void HideRecentList() override { ++recentListHides; }
@@ -61,6 +62,7 @@ public:
     int pumps = 0;
     int opens = 0;
     int exits = 0;
+    QString scorePath;
     int framePlacements = 0;
     int playWavClicks = 0;
     int recentListHides = 0;
