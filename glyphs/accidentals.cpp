@@ -2,10 +2,10 @@
 
 #include "score/score_document.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "picture/render_context.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 

@@ -6,10 +6,10 @@
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
-#include "render/drawing_state.h"
-#include "render/line_text.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "score/line_text.h"
+#include "picture/render_context.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 

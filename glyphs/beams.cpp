@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/render_context.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 

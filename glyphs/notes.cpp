@@ -7,8 +7,8 @@
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
+#include "picture/drawing_state.h"
+#include "picture/render_context.h"
 
 namespace nuvelo {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "render/render_gate.h"
+#include "picture/render_gate.h"
 
 namespace nuvelo {
 

@@ -1,4 +1,4 @@
-#include "render/render_context.h"
+#include "picture/render_context.h"
 
 #include "score/edit_state.h"
 
