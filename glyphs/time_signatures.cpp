@@ -3,12 +3,12 @@
 #include "score/score_document.h"
 #include "glyphs/glyph_output.h"
 #include "picture/drawing_state.h"
-#include "picture/render_context.h"
+#include "picture/glyph_target.h"
 #include "picture/score_picture.h"
 
 namespace nuvelo {
 
-void DrawTimeSignature(RenderContext& rc, const QByteArray& numerator, const QByteArray& denominator) {
+void DrawTimeSignature(GlyphTarget& rc, const QByteArray& numerator, const QByteArray& denominator) {
     DrawingState& s = rc.State;
     const bool editView = InEditView(rc);
     if (!editView && ReadLenientNumber(denominator) > 16) {
