@@ -7,9 +7,9 @@
 #include "app/exit_command.h"
 #include "app/file_commands.h"
 #include "score/midi_file_reader.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/render_context.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

@@ -30,7 +30,7 @@
 #include "playback/player_walk.h"
 #include "playback/sound_controls.h"
 #include "playback/transport.h"
-#include "render/render_context.h"
+#include "picture/render_context.h"
 
 namespace nuvelo {
 

@@ -19,7 +19,7 @@
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "playback/sound_note.h"
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 
 namespace nuvelo {
 

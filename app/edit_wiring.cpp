@@ -15,7 +15,7 @@
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
-#include "render/render_context.h"
+#include "picture/render_context.h"
 
 namespace nuvelo {
 

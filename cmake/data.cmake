@@ -130,6 +130,7 @@ add_custom_target(nuvelo_data ALL
   DEPENDS ${zelf31_font} ${NUVELO_APP_FOLDER}/ZELF31_OFL.txt
           ${note_sample_files} ${NUVELO_APP_FOLDER}/initialize.vel ${nuvelo_picture_files}
           ${CMAKE_BINARY_DIR}/zelf31_check_sheet.png)
+add_dependencies(nuvelo_core zelf31_codes)
 add_dependencies(nuvelo zelf31_codes nuvelo_data)
 
 # Fuzz targets compile library sources directly and may include the glyph header.

@@ -8,7 +8,7 @@
 #include "platform/dialogs.h"
 #include "playback/playback_state.h"
 #include "playback/score_player.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "score/edit_state.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"

@@ -9,7 +9,7 @@
 #include "edit/line_positions.h"
 #include "platform/dialogs.h"
 #include "playback/playback_state.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
 

@@ -2,7 +2,7 @@
 
 #include "playback/play_note.h"
 #include "playback/sound_note.h"
-#include "render/render_gate.h"
+#include "picture/render_gate.h"
 #include "score/undo_file.h"
 
 namespace nuvelo {

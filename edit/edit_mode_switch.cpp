@@ -11,7 +11,7 @@
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
 #include "playback/transport.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "score/edit_state.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "render/view_chrome.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

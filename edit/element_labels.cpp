@@ -10,7 +10,7 @@
 #include "platform/cp1256.h"
 #include "platform/dialogs.h"
 #include "playback/playback_state.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "render/prepare_view.h"
 #include "score/edit_state.h"
 #include "score/palette_state.h"

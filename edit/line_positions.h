@@ -1,5 +1,5 @@
 #pragma once
-#include "render/drawing_state.h"
+#include "picture/drawing_state.h"
 
 namespace nuvelo {
 

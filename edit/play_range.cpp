@@ -5,9 +5,9 @@
 
 #include "edit/cursor_refresh.h"
 #include "edit/edit_context.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "render/prepare_view.h"
-#include "render/view_chrome.h"
+#include "picture/view_chrome.h"
 #include "score/edit_state.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"

@@ -6,8 +6,8 @@
 
 #include "forms/edition.h"
 #include "forms/controls.h"
-#include "render/label_layer.h"
-#include "render/score_picture.h"
+#include "picture/label_layer.h"
+#include "picture/score_picture.h"
 
 class QButtonGroup;
 class QLabel;

@@ -20,7 +20,7 @@
 #include "keys/key_translation.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
-#include "render/view_chrome.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

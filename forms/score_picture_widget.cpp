@@ -7,8 +7,8 @@
 
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"
-#include "render/picture_painter.h"
-#include "render/score_picture.h"
+#include "picture/picture_painter.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "edit/selection_rect.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 
 namespace nuvelo {
 

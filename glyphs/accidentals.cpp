@@ -2,10 +2,10 @@
 
 #include "score/score_document.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
@@ -30,7 +30,7 @@ namespace {
 
 bool IsAccidentalLetter(char c) { return !AccidentalGlyph(c).isEmpty(); }
 
-void DrawAccidentalGlyph(RenderContext& rc, int step, int octave, const QByteArray& glyph) {
+void DrawAccidentalGlyph(GlyphTarget& rc, int step, int octave, const QByteArray& glyph) {
     DrawingState& s = rc.State;
     const int line = s.ActiveLine;
     if (glyph.isEmpty()) {
@@ -53,7 +53,7 @@ void DrawAccidentalGlyph(RenderContext& rc, int step, int octave, const QByteArr
 
 // The sign is one glyph; the two-measure form adds a double stroke after it
 // and leaves DxfX1 at the stroke, where the renderer goes on.
-void DrawMeasureRepeatSign(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawMeasureRepeatSign(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawingState& s = rc.State;
     const QByteArray glyph(1, '\x91');  // measure-repeat sign
     s.GlyphY = s.StaffY + StaffHeight(StaffPosition(step, octave)) - 0.95 - 2 - AccidentalCellOffset;
@@ -68,7 +68,7 @@ void DrawMeasureRepeatSign(RenderContext& rc, int step, int octave, const QByteA
     PutScoreGlyph(rc, s.ActiveLine, s.DrawX, s.GlyphY, glyph);
 }
 
-void DrawTempoMark(RenderContext& rc, int line, const QByteArray& text) {
+void DrawTempoMark(GlyphTarget& rc, int line, const QByteArray& text) {
     DrawingState& s = rc.State;
     const QByteArray value = Columns(text, 6, 9);
     const double smallSize = s.ScreenFontSize / 2.2;
@@ -94,7 +94,7 @@ void DrawTempoMark(RenderContext& rc, int line, const QByteArray& text) {
 
 }  // namespace
 
-void DrawAccidental(RenderContext& rc, int first, int octave, const QByteArray& text) {
+void DrawAccidental(GlyphTarget& rc, int first, int octave, const QByteArray& text) {
     DrawingState& s = rc.State;
     const char letter = text.isEmpty() ? ' ' : text[0];
     if (IsAccidentalLetter(letter)) {

@@ -7,7 +7,7 @@ namespace nuvelo {
 // "S" sori, "K" koron); empty for any other character.
 QByteArray AccidentalGlyph(char letter);
 
-struct RenderContext;
+struct GlyphTarget;
 
 // One procedure, three uses, chosen by the text:
 // - first character "D", "B", "N", "S" or "K": the accidental "#", "b", "n",
@@ -16,6 +16,6 @@ struct RenderContext;
 // - beginning "TEMPO" (as written): the tempo mark of score line `first`
 //   (`octave` unused), its value from columns 6-9 of the text.
 // Anything else puts an empty glyph. Every use ends with DrawX += 1.5 k.
-void DrawAccidental(RenderContext& rc, int first, int octave, const QByteArray& text);
+void DrawAccidental(GlyphTarget& rc, int first, int octave, const QByteArray& text);
 
 }  // namespace nuvelo

@@ -11,9 +11,9 @@
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
@@ -78,7 +78,7 @@ std::optional<MarkRule> GlyphMark(const QByteArray& code) {
     return std::nullopt;
 }
 
-void SetMarkSize(RenderContext& rc, MarkSize size) {
+void SetMarkSize(GlyphTarget& rc, MarkSize size) {
     const double screen = rc.State.ScreenFontSize;
     switch (size) {
     case MarkSize::Current: break;
@@ -88,19 +88,19 @@ void SetMarkSize(RenderContext& rc, MarkSize size) {
 }
 
 // Back to the render's size, not to the size before the mark.
-void EndMarkSize(RenderContext& rc, MarkSize size) {
+void EndMarkSize(GlyphTarget& rc, MarkSize size) {
     if (size != MarkSize::Current) {
         rc.Pic.SetFontSize(rc.State.ScreenFontSize);
     }
 }
 
 // The glyph argument keeps the last glyph put.
-void PutMark(RenderContext& rc, const QByteArray& mark, QByteArray& glyph) {
+void PutMark(GlyphTarget& rc, const QByteArray& mark, QByteArray& glyph) {
     glyph = mark;
     PutScoreGlyph(rc, 0, rc.State.DrawX, rc.State.GlyphY, glyph);
 }
 
-void DrawGlyphMark(RenderContext& rc, const MarkRule& rule, QByteArray& glyph) {
+void DrawGlyphMark(GlyphTarget& rc, const MarkRule& rule, QByteArray& glyph) {
     DrawingState& s = rc.State;
     SetMarkSize(rc, rule.size);
     s.GlyphY += rule.dy;
@@ -112,13 +112,13 @@ void DrawGlyphMark(RenderContext& rc, const MarkRule& rule, QByteArray& glyph) {
     EndMarkSize(rc, rule.size);
 }
 
-void Line(RenderContext& rc, double x1, double y1, double x2, double y2) {
+void Line(GlyphTarget& rc, double x1, double y1, double x2, double y2) {
     const DrawingState& s = rc.State;
     rc.Pic.Line(ToTwips(s, x1), ToTwips(s, y1), ToTwips(s, x2), ToTwips(s, y2));
 }
 
 // Dorrab: a peak 1 wide and 1.4 high over a small cross, drawn as lines.
-void DrawDorrab(RenderContext& rc) {
+void DrawDorrab(GlyphTarget& rc) {
     const double x = rc.State.DrawX;
     const double y = rc.State.GlyphY;
     Line(rc, x, y + 5.4, x + 0.5, y + 4);
@@ -128,7 +128,7 @@ void DrawDorrab(RenderContext& rc) {
 }
 
 // Tekye: a small circle over a stem-down head, under a stem-up one.
-void DrawTekye(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) {
+void DrawTekye(GlyphTarget& rc, const AnnotatedNote& note, QByteArray& glyph) {
     DrawingState& s = rc.State;
     if (s.StemDir == "DOWN") {
         s.GlyphY = s.StaffY - note.height - 8.2;
@@ -144,7 +144,7 @@ void DrawTekye(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) 
 
 // "8" above the staff: with the head above the staff it follows the head
 // (higher still over an up stem), but never comes down into the staff.
-void DrawOctaveHigher(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) {
+void DrawOctaveHigher(GlyphTarget& rc, const AnnotatedNote& note, QByteArray& glyph) {
     DrawingState& s = rc.State;
     const double lowest = s.StaffY - 7.6;
     s.DrawX -= 0.2;
@@ -162,7 +162,7 @@ void DrawOctaveHigher(RenderContext& rc, const AnnotatedNote& note, QByteArray& 
 
 // "8" below the staff: it follows a low head, but never rises higher than
 // 2 above the bottom line.
-void DrawOctaveLower(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) {
+void DrawOctaveLower(GlyphTarget& rc, const AnnotatedNote& note, QByteArray& glyph) {
     DrawingState& s = rc.State;
     const double highest = s.StaffY - 2.0;
     s.DrawX -= 0.4;
@@ -181,7 +181,7 @@ void DrawOctaveLower(RenderContext& rc, const AnnotatedNote& note, QByteArray& g
 // A tie to the next note: part of a circle of radius 4.7, under the note
 // unless its stem points down. Drawn in black with the picture's current pen,
 // which is whatever width the last beam group left.
-void DrawTie(RenderContext& rc, const AnnotatedNote& note) {
+void DrawTie(GlyphTarget& rc, const AnnotatedNote& note) {
     DrawingState& s = rc.State;
     constexpr double Radius = 4.7;
     const auto arc = [&](double cx, double cy, double start, double end) {
@@ -232,7 +232,7 @@ AnnotatedNote PlaceAnnotation(DrawingState& s, int step, int octave) {
 
 }  // namespace
 
-void DrawNoteAnnotation(RenderContext& rc, int step, int octave, double /*dxfY*/, QByteArray& glyph) {
+void DrawNoteAnnotation(GlyphTarget& rc, int step, int octave, double /*dxfY*/, QByteArray& glyph) {
     DrawingState& s = rc.State;
     const AnnotatedNote note = PlaceAnnotation(s, step, octave);
     const QByteArray code = s.AnnotationCode;

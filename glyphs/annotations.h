@@ -3,7 +3,7 @@
 
 namespace nuvelo {
 
-struct RenderContext;
+struct GlyphTarget;
 
 // The annotation of columns 8-9 (AnnotationCode) of the note just drawn; every
 // note procedure calls it once per note, after the glyph and before advancing.
@@ -15,6 +15,6 @@ struct RenderContext;
 // ScreenFontSize after a reduced or enlarged mark.
 // glyph holds the note's own glyph on entry (a second note of a double note
 // is drawn with it) and the last glyph put on return. dxfY is not used.
-void DrawNoteAnnotation(RenderContext& rc, int step, int octave, double dxfY, QByteArray& glyph);
+void DrawNoteAnnotation(GlyphTarget& rc, int step, int octave, double dxfY, QByteArray& glyph);
 
 }  // namespace nuvelo

@@ -3,7 +3,7 @@
 
 namespace nuvelo {
 
-struct RenderContext;
+struct GlyphTarget;
 
 // The note an annotation belongs to, as the placement preamble found it.
 struct AnnotatedNote {
@@ -21,6 +21,6 @@ struct AnnotatedNote {
 // Codes no mark of their own takes: a second note struck with the written one
 // ("nT"), the same with a mordent ("nM"), and everything else (slur ends, "LN",
 // blanks, unknown codes), which draws nothing.
-void DrawSecondNoteOrNothing(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph);
+void DrawSecondNoteOrNothing(GlyphTarget& rc, const AnnotatedNote& note, QByteArray& glyph);
 
 }  // namespace nuvelo

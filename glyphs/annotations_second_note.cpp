@@ -6,10 +6,10 @@
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
-#include "render/drawing_state.h"
-#include "render/line_text.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "score/line_text.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
@@ -20,7 +20,7 @@ double HeadCellY(const DrawingState& s, int position) {
     return s.StaffY - StaffHeight(position) - NoteCellOffset;
 }
 
-void DrawSecondNoteLedgerLines(RenderContext& rc, int position) {
+void DrawSecondNoteLedgerLines(GlyphTarget& rc, int position) {
     const double h = StaffHeight(position);
     if (NeedsLedgerLines(h)) {
         DrawLedgerLines(rc, h);
@@ -29,7 +29,7 @@ void DrawSecondNoteLedgerLines(RenderContext& rc, int position) {
 
 // The vertical line that joins the two heads, from just above the written
 // head's centre to just above the second one's.
-void DrawConnectingLine(RenderContext& rc, double x, int position, int secondPosition) {
+void DrawConnectingLine(GlyphTarget& rc, double x, int position, int secondPosition) {
     const DrawingState& s = rc.State;
     const double top = HeadCellY(s, position) + 5.5;
     const double bottom = HeadCellY(s, secondPosition) + 5.5;
@@ -41,7 +41,7 @@ void DrawConnectingLine(RenderContext& rc, double x, int position, int secondPos
 // and every pair in edit view, stand side by side; further apart they share
 // one stem position and a line joins them. No accidental and no dot: the
 // second note has none of its own.
-void DrawSecondNote(RenderContext& rc, const AnnotatedNote& note, int n, bool withMordent, QByteArray& glyph) {
+void DrawSecondNote(GlyphTarget& rc, const AnnotatedNote& note, int n, bool withMordent, QByteArray& glyph) {
     DrawingState& s = rc.State;
     const bool editView = InEditView(rc);
     const double x = s.DrawX;
@@ -82,7 +82,7 @@ void DrawSecondNote(RenderContext& rc, const AnnotatedNote& note, int n, bool wi
 
 // The mordent of "nM", on the mark line above the note; unlike "M " it does
 // not come down to a high stem-down head.
-void DrawMordentAbove(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) {
+void DrawMordentAbove(GlyphTarget& rc, const AnnotatedNote& note, QByteArray& glyph) {
     DrawingState& s = rc.State;
     s.GlyphY = s.StaffY - 10.55;
     if (s.StemDir != "DOWN" && note.height >= 0.5) {
@@ -99,7 +99,7 @@ void DrawMordentAbove(RenderContext& rc, const AnnotatedNote& note, QByteArray& 
 
 }  // namespace
 
-void DrawSecondNoteOrNothing(RenderContext& rc, const AnnotatedNote& note, QByteArray& glyph) {
+void DrawSecondNoteOrNothing(GlyphTarget& rc, const AnnotatedNote& note, QByteArray& glyph) {
     DrawingState& s = rc.State;
     const QByteArray code = s.AnnotationCode;
     const char first = code.size() > 0 ? code[0] : '\0';

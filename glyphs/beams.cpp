@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
@@ -72,7 +72,7 @@ std::vector<ExtraLine> ExtraLines(int code) {
 
 class GroupPainter {
 public:
-    explicit GroupPainter(RenderContext& rc) : rc_(rc), s_(rc.State) {}
+    explicit GroupPainter(GlyphTarget& rc) : rc_(rc), s_(rc.State) {}
 
     void Line(double x1, double y1, double x2, double y2) {
         rc_.Pic.Line(ToTwips(s_, x1), ToTwips(s_, y1), ToTwips(s_, x2), ToTwips(s_, y2));
@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    RenderContext& rc_;
+    GlyphTarget& rc_;
     const DrawingState& s_;
 };
 
@@ -122,7 +122,7 @@ int DrawableEntries(const DrawingState& s) {
 
 }  // namespace
 
-void DrawBeamGroup(RenderContext& rc) {
+void DrawBeamGroup(GlyphTarget& rc) {
     DrawingState& s = rc.State;
     if (s.BeamCount <= 0) {
         return;

@@ -6,9 +6,9 @@
 #include "score/score_document.h"
 #include "score/startup_tables.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
@@ -19,7 +19,7 @@ constexpr int RootCodeA = 65;  // "A" and below: no chord
 constexpr int RootCodeM = 77;  // "M": no chord
 }  // namespace
 
-void DrawChordSymbol(RenderContext& rc, double x, double y, int rootCode, int typeCode) {
+void DrawChordSymbol(GlyphTarget& rc, double x, double y, int rootCode, int typeCode) {
     QByteArray text(" ");
     if (typeCode >= FirstChordCode && rootCode > RootCodeA && rootCode != RootCodeM) {
         const int root = rootCode - FirstChordCode;

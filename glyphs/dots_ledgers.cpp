@@ -1,13 +1,13 @@
 #include "glyphs/dots_ledgers.h"
 
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
-void DrawDot(RenderContext& rc, int step, int octave, const QByteArray& /*text*/) {
+void DrawDot(GlyphTarget& rc, int step, int octave, const QByteArray& /*text*/) {
     DrawingState& s = rc.State;
     const int a = 7 * octave + step;  // same parity as the staff position
     const double h = StaffHeight(StaffPosition(step, octave));
@@ -28,7 +28,7 @@ void DrawDot(RenderContext& rc, int step, int octave, const QByteArray& /*text*/
     PutScoreGlyph(rc, 0, s.DrawX, s.GlyphY, SingleGlyph('.'));  // staccato dot
 }
 
-void DrawLedgerLines(RenderContext& rc, double h) {
+void DrawLedgerLines(GlyphTarget& rc, double h) {
     const DrawingState& s = rc.State;
     const double x1 = s.DrawX - 0.4;
     const double x2 = x1 + 2.4;

@@ -8,8 +8,8 @@
 #include "glyphs/beams.h"
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
 
 namespace nuvelo {
 
@@ -134,7 +134,7 @@ void PushEntry(DrawingState& s, int code, double stemX, bool ownDown) {
 
 // Draws what is pending and opens a new group with the note as entry 1. The
 // stem directions of the old entries are left as they were.
-void StartGroup(RenderContext& rc, int code, double stemX, bool ownDown) {
+void StartGroup(GlyphTarget& rc, int code, double stemX, bool ownDown) {
     DrawingState& s = rc.State;
     DrawBeamGroup(rc);
     for (auto* v : {&s.BeamX, &s.BeamY}) {
@@ -145,7 +145,7 @@ void StartGroup(RenderContext& rc, int code, double stemX, bool ownDown) {
     PushEntry(s, code, stemX, ownDown);
 }
 
-void RunMarker(RenderContext& rc, const FlagFamily& family, char marker, double stemX, bool ownDown) {
+void RunMarker(GlyphTarget& rc, const FlagFamily& family, char marker, double stemX, bool ownDown) {
     for (const BeamStep& step : MarkerSteps(family.kind, marker)) {
         switch (step.kind) {
         case BeamStep::Push: PushEntry(rc.State, step.code, stemX, ownDown); break;
@@ -155,7 +155,7 @@ void RunMarker(RenderContext& rc, const FlagFamily& family, char marker, double 
     }
 }
 
-void DrawFlaggedNote(RenderContext& rc, const FlagFamily& family, int step, int octave, const QByteArray& text) {
+void DrawFlaggedNote(GlyphTarget& rc, const FlagFamily& family, int step, int octave, const QByteArray& text) {
     DrawingState& s = rc.State;
     const bool editView = InEditView(rc);
     const char accidental = TextChar(text, 0);
@@ -218,15 +218,15 @@ void DrawFlaggedNote(RenderContext& rc, const FlagFamily& family, int step, int 
 
 }  // namespace
 
-void DrawEighthNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawEighthNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawFlaggedNote(rc, EighthFamily, step, octave, text);
 }
 
-void DrawSixteenthNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawSixteenthNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawFlaggedNote(rc, SixteenthFamily, step, octave, text);
 }
 
-void DrawThirtySecondNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawThirtySecondNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawFlaggedNote(rc, ThirtySecondFamily, step, octave, text);
 }
 

@@ -3,7 +3,7 @@
 
 namespace nuvelo {
 
-struct RenderContext;
+struct GlyphTarget;
 
 // Eighth (durations 4, 6), sixteenth (2, 3) and 32nd (1) notes at DrawX on the
 // current staff. text is NoteText: accidental letter, beam marker, "P" when
@@ -13,8 +13,8 @@ struct RenderContext;
 // runs). Each draws its accidental, ledger lines, the augmentation dot (plain
 // view) and the annotation, records LineX/LineY of ActiveLine, and advances
 // DrawX by 3 k, plus 2.5 k after an accidental letter.
-void DrawEighthNote(RenderContext& rc, int step, int octave, const QByteArray& text);
-void DrawSixteenthNote(RenderContext& rc, int step, int octave, const QByteArray& text);
-void DrawThirtySecondNote(RenderContext& rc, int step, int octave, const QByteArray& text);
+void DrawEighthNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
+void DrawSixteenthNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
+void DrawThirtySecondNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
 
 }  // namespace nuvelo

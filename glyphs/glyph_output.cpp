@@ -5,11 +5,11 @@
 #include "score/score_document.h"
 #include "score/edit_state.h"
 #include "platform/cp1256.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/line_text.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "score/line_text.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
@@ -50,7 +50,7 @@ bool HiddenInPlainView(const QByteArray& line) {
     return text.startsWith("MicOff") || text.startsWith("MicOn") || text.startsWith("Ms=");
 }
 
-void PrintGlyphAt(RenderContext& rc, double x, double y, const QByteArray& glyph) {
+void PrintGlyphAt(GlyphTarget& rc, double x, double y, const QByteArray& glyph) {
     rc.Pic.SetCurrentX(ToTwips(rc.State, x));
     rc.Pic.SetCurrentY(ToTwips(rc.State, y));
     if (!glyph.isEmpty()) {
@@ -59,7 +59,7 @@ void PrintGlyphAt(RenderContext& rc, double x, double y, const QByteArray& glyph
 }
 
 // Returns whether the glyph is to be emptied (a text or command line).
-bool PutGlyph(RenderContext& rc, int line, double x, double y, const QByteArray& glyph) {
+bool PutGlyph(GlyphTarget& rc, int line, double x, double y, const QByteArray& glyph) {
     if (line < 0 || line > ScoreLineCapacity) {
         return false;
     }
@@ -119,13 +119,13 @@ bool PutGlyph(RenderContext& rc, int line, double x, double y, const QByteArray&
 
 }  // namespace
 
-void PutScoreGlyph(RenderContext& rc, int line, double x, double y, QByteArray& glyph) {
+void PutScoreGlyph(GlyphTarget& rc, int line, double x, double y, QByteArray& glyph) {
     if (PutGlyph(rc, line, x, y, glyph)) {
         glyph.clear();
     }
 }
 
-void PutScoreGlyph(RenderContext& rc, int line, double x, double y, const QByteArray& glyph) {
+void PutScoreGlyph(GlyphTarget& rc, int line, double x, double y, const QByteArray& glyph) {
     PutGlyph(rc, line, x, y, glyph);
 }
 

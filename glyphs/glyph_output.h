@@ -6,7 +6,7 @@
 
 namespace nuvelo {
 
-struct RenderContext;
+struct GlyphTarget;
 
 // Face of the music font. Its glyphs are byte codes of its own encoding; at
 // 50 × ViewScale points its em spans the four spaces of a staff.
@@ -43,8 +43,8 @@ inline constexpr double AccidentalCellOffset = 5.5;
 //   glyph printed under it, except for lines whose text from column 3 begins
 //   "MicOff", "MicOn" or "Ms=": their label is hidden and nothing is printed.
 // An index outside 0..2048 draws nothing.
-void PutScoreGlyph(RenderContext& rc, int line, double x, double y, QByteArray& glyph);
-void PutScoreGlyph(RenderContext& rc, int line, double x, double y, const QByteArray& glyph);
+void PutScoreGlyph(GlyphTarget& rc, int line, double x, double y, QByteArray& glyph);
+void PutScoreGlyph(GlyphTarget& rc, int line, double x, double y, const QByteArray& glyph);
 
 // One glyph code as a text, made once per code: the glyph procedures ask for
 // one or more for every note of every render.

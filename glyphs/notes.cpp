@@ -7,8 +7,8 @@
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
 
 namespace nuvelo {
 
@@ -55,7 +55,7 @@ QByteArray PlaceholderGlyph() {
 char AccidentalLetter(const QByteArray& text) { return text.isEmpty() ? ' ' : text[0]; }
 bool IsDotted(const QByteArray& text) { return text.size() > 2 && text[2] == 'P'; }
 
-void DrawNote(RenderContext& rc, int step, int octave, const QByteArray& text, const NoteKind& kind,
+void DrawNote(GlyphTarget& rc, int step, int octave, const QByteArray& text, const NoteKind& kind,
               bool placeholder = false) {
     DrawingState& s = rc.State;
     const bool editView = InEditView(rc);
@@ -108,19 +108,19 @@ void DrawNote(RenderContext& rc, int step, int octave, const QByteArray& text, c
 
 }  // namespace
 
-void DrawQuarterNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawQuarterNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawNote(rc, step, octave, text, QuarterNote);
 }
 
-void DrawHalfNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawHalfNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawNote(rc, step, octave, text, HalfNote);
 }
 
-void DrawWholeNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawWholeNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawNote(rc, step, octave, text, WholeNote);
 }
 
-void DrawUntimedNote(RenderContext& rc, int step, int octave, const QByteArray& text) {
+void DrawUntimedNote(GlyphTarget& rc, int step, int octave, const QByteArray& text) {
     DrawNote(rc, step, octave, text, UntimedNote, step == PlaceholderStep);
 }
 

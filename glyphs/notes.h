@@ -3,7 +3,7 @@
 
 namespace nuvelo {
 
-struct RenderContext;
+struct GlyphTarget;
 
 // Notes without flags, each at DrawX on the current staff. text is NoteText:
 // accidental letter, beam marker, "P" when dotted, a blank. Each draws the
@@ -15,13 +15,13 @@ struct RenderContext;
 // Advances: quarter and half 4 k, whole 8 k (2 units more when its dot is
 // drawn), untimed 2 k. Quarter and half notes set StemDir; whole and untimed
 // notes leave it as the previous note set it.
-void DrawQuarterNote(RenderContext& rc, int step, int octave, const QByteArray& text);
-void DrawHalfNote(RenderContext& rc, int step, int octave, const QByteArray& text);
-void DrawWholeNote(RenderContext& rc, int step, int octave, const QByteArray& text);
+void DrawQuarterNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
+void DrawHalfNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
+void DrawWholeNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
 // Untimed: no dot, no 2.5 k, and its label shows the head alone. With step −6
 // it is the placeholder of an empty rest line: ")(" at the height of step 7
 // of the octave (the middle line for octave 3), without ledger lines.
-void DrawUntimedNote(RenderContext& rc, int step, int octave, const QByteArray& text);
+void DrawUntimedNote(GlyphTarget& rc, int step, int octave, const QByteArray& text);
 
 // The step that makes DrawUntimedNote draw the empty rest's placeholder.
 inline constexpr int PlaceholderStep = -6;

@@ -5,8 +5,8 @@
 #include "glyphs/dots_ledgers.h"
 #include "glyphs/glyph_output.h"
 #include "glyphs/zelf31_codes.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
 
 namespace nuvelo {
 
@@ -46,7 +46,7 @@ bool IsDotted(const QByteArray& text) {
     return text.trimmed() == "P" || (text.size() > 2 && text[2] == 'P');
 }
 
-void DrawRest(RenderContext& rc, const RestKind& kind, bool dotted) {
+void DrawRest(GlyphTarget& rc, const RestKind& kind, bool dotted) {
     DrawingState& s = rc.State;
     const bool editView = InEditView(rc);
     s.GlyphY = s.StaffY - kind.CellAbove;
@@ -74,7 +74,7 @@ void DrawRest(RenderContext& rc, const RestKind& kind, bool dotted) {
 
 }  // namespace
 
-void DrawShortRest(RenderContext& rc, int kind) {
+void DrawShortRest(GlyphTarget& rc, int kind) {
     const bool dotted = kind > DottedKindOffset;
     switch (dotted ? kind - DottedKindOffset : kind) {
     case 1: DrawRest(rc, EighthRest, dotted); break;
@@ -84,10 +84,10 @@ void DrawShortRest(RenderContext& rc, int kind) {
     }
 }
 
-void DrawQuarterRest(RenderContext& rc, const QByteArray& text) { DrawRest(rc, QuarterRest, IsDotted(text)); }
+void DrawQuarterRest(GlyphTarget& rc, const QByteArray& text) { DrawRest(rc, QuarterRest, IsDotted(text)); }
 
-void DrawHalfRest(RenderContext& rc, const QByteArray& text) { DrawRest(rc, HalfRest, IsDotted(text)); }
+void DrawHalfRest(GlyphTarget& rc, const QByteArray& text) { DrawRest(rc, HalfRest, IsDotted(text)); }
 
-void DrawWholeRest(RenderContext& rc, const QByteArray& text) { DrawRest(rc, WholeRest, IsDotted(text)); }
+void DrawWholeRest(GlyphTarget& rc, const QByteArray& text) { DrawRest(rc, WholeRest, IsDotted(text)); }
 
 }  // namespace nuvelo

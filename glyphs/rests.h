@@ -3,7 +3,7 @@
 
 namespace nuvelo {
 
-struct RenderContext;
+struct GlyphTarget;
 
 // Rests, each at DrawX on the current staff: the glyph (the half and whole
 // rests put it three times, 0.1 apart upward, so the bar reads thick), the
@@ -13,11 +13,11 @@ struct RenderContext;
 
 // kind: 1 eighth, 2 sixteenth, 3 thirty-second rest; 10 more when dotted.
 // The sixteenth and 32nd rests also move DrawX on by 0.16 and 0.32 units.
-void DrawShortRest(RenderContext& rc, int kind);
+void DrawShortRest(GlyphTarget& rc, int kind);
 // text is a blank for an undotted rest, NoteText (its dot flag "P" at
 // position 3) for a dotted one; a text that is "P" alone is dotted too.
-void DrawQuarterRest(RenderContext& rc, const QByteArray& text);
-void DrawHalfRest(RenderContext& rc, const QByteArray& text);
-void DrawWholeRest(RenderContext& rc, const QByteArray& text);
+void DrawQuarterRest(GlyphTarget& rc, const QByteArray& text);
+void DrawHalfRest(GlyphTarget& rc, const QByteArray& text);
+void DrawWholeRest(GlyphTarget& rc, const QByteArray& text);
 
 }  // namespace nuvelo

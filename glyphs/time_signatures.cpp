@@ -2,13 +2,13 @@
 
 #include "score/score_document.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/glyph_target.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 
-void DrawTimeSignature(RenderContext& rc, const QByteArray& numerator, const QByteArray& denominator) {
+void DrawTimeSignature(GlyphTarget& rc, const QByteArray& numerator, const QByteArray& denominator) {
     DrawingState& s = rc.State;
     const bool editView = InEditView(rc);
     if (!editView && ReadLenientNumber(denominator) > 16) {

@@ -9,7 +9,7 @@
 #include "keys/key_dispatcher.h"
 #include "keys/modifier_moves.h"
 #include "keys/modifier_pen.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "score/edit_state.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"

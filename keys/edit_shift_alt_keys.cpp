@@ -13,8 +13,8 @@
 #include "keys/modifier_pen.h"
 #include "keys/pen_line.h"
 #include "playback/playback_state.h"
-#include "render/label_layer.h"
-#include "render/view_chrome.h"
+#include "picture/label_layer.h"
+#include "picture/view_chrome.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
 

@@ -10,7 +10,7 @@
 #include "glyphs/glyph_output.h"
 #include "edit/commit_operations.h"
 #include "playback/playback_state.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
 

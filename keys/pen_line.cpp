@@ -6,7 +6,7 @@
 #include "edit/edit_context.h"
 #include "edit/line_positions.h"
 #include "keys/modifier_pen.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 #include "score/score_document.h"
 
 namespace nuvelo {

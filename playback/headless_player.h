@@ -10,10 +10,10 @@
 #include "playback/player_walk.h"
 #include "playback/sound_note.h"
 #include "playback/transport.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/picture_text.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "picture/picture_text.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

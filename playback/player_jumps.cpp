@@ -7,7 +7,7 @@
 #include "playback/playback_state.h"
 #include "playback/player_walk.h"
 #include "playback/sound_note.h"
-#include "render/view_chrome.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

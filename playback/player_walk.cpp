@@ -17,9 +17,9 @@
 #include "playback/playback_state.h"
 #include "playback/sound_controls.h"
 #include "playback/sound_note.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

@@ -18,9 +18,9 @@
 #include "playback/playback_state.h"
 #include "playback/sound_controls.h"
 #include "playback/sound_note.h"
-#include "render/drawing_state.h"
-#include "render/render_gate.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/render_gate.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

@@ -13,7 +13,7 @@
 #include "playback/score_player.h"
 #include "playback/sound_controls.h"
 #include "playback/sound_note.h"
-#include "render/render_gate.h"
+#include "picture/render_gate.h"
 
 namespace nuvelo {
 

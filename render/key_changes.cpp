@@ -3,9 +3,9 @@
 #include "score/score_document.h"
 #include "glyphs/accidentals.h"
 #include "playback/playback_state.h"
-#include "render/drawing_state.h"
+#include "picture/drawing_state.h"
 #include "render/measures.h"
-#include "render/render_context.h"
+#include "picture/render_context.h"
 
 namespace nuvelo {
 

@@ -8,14 +8,14 @@
 #include "glyphs/glyph_output.h"
 #include "platform/legacy_color.h"
 #include "playback/playback_state.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/line_text.h"
-#include "render/render_context.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "score/line_text.h"
+#include "picture/render_context.h"
 #include "render/render_score.h"
-#include "render/score_picture.h"
+#include "picture/score_picture.h"
 #include "render/staff_start.h"
-#include "render/view_chrome.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

@@ -7,9 +7,9 @@
 #include "glyphs/flagged_notes.h"
 #include "glyphs/notes.h"
 #include "glyphs/rests.h"
-#include "render/drawing_state.h"
-#include "render/line_text.h"
-#include "render/render_context.h"
+#include "picture/drawing_state.h"
+#include "score/line_text.h"
+#include "picture/render_context.h"
 #include "render/render_score.h"
 
 namespace nuvelo {

@@ -7,10 +7,10 @@
 #include "score/edit_state.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/render_context.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "picture/render_context.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

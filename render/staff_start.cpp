@@ -3,9 +3,9 @@
 #include "score/score_document.h"
 #include "glyphs/accidentals.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "picture/render_context.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 

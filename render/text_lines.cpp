@@ -6,9 +6,9 @@
 #include "playback/instrument_table.h"
 #include "playback/playback_state.h"
 #include "playback/sound_controls.h"
-#include "render/drawing_state.h"
-#include "render/render_context.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/render_context.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

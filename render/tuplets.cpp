@@ -5,10 +5,10 @@
 #include "score/score_document.h"
 #include "score/edit_state.h"
 #include "glyphs/glyph_output.h"
-#include "render/drawing_state.h"
-#include "render/line_text.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
+#include "picture/drawing_state.h"
+#include "score/line_text.h"
+#include "picture/render_context.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 

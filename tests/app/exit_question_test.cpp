@@ -14,7 +14,7 @@
 #include "playback/midi_output.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 #include "score/edit_state.h"
 #include "score/score_document.h"
 #include "score/undo_file.h"

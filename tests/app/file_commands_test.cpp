@@ -21,7 +21,7 @@
 #include "forms/score_picture_widget.h"
 #include "playback/playback_host.h"
 #include "playback/playback_state.h"
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 #include "support/qt_app.h"
 #include "support/test_env.h"
 

@@ -13,7 +13,7 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "playback/transport.h"
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 #include "startup/startup_fixture.h"
 
 namespace nuvelo {

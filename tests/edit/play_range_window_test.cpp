@@ -13,7 +13,7 @@
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"
 #include "score/palette_state.h"
-#include "render/view_chrome.h"
+#include "picture/view_chrome.h"
 #include "startup/startup_fixture.h"
 
 namespace nuvelo {

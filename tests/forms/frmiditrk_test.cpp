@@ -15,7 +15,7 @@
 #include "score/edit_state.h"
 #include "forms/form1.h"
 #include "forms/twips_geometry.h"
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 #include "support/qt_app.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"

@@ -6,8 +6,8 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"
-#include "render/picture_text.h"
-#include "render/score_picture.h"
+#include "picture/picture_text.h"
+#include "picture/score_picture.h"
 #include "support/qt_app.h"
 
 namespace nuvelo {

@@ -33,7 +33,7 @@ void PrepareRig(RenderRig& rig, bool edit) {
     rig.state.DxfLayer = "2";
 }
 
-using NoteProcedure = void (*)(RenderContext&, int, int, const QByteArray&);
+using NoteProcedure = void (*)(GlyphTarget&, int, int, const QByteArray&);
 
 struct NoteCase {
     const char* name;

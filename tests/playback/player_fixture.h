@@ -9,9 +9,9 @@
 #include "score/edit_state.h"
 #include "playback/instrument_table.h"
 #include "playback/score_player.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
-#include "render/view_chrome.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
+#include "picture/view_chrome.h"
 #include "sound_fixture.h"
 
 namespace nuvelo::test {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "player_fixture.h"
-#include "render/render_gate.h"
+#include "picture/render_gate.h"
 
 using namespace nuvelo;
 using test::NoteLine;

@@ -16,7 +16,7 @@
 
 #include "platform/timing_priority.h"
 #include "playback/transport.h"
-#include "render/render_gate.h"
+#include "picture/render_gate.h"
 #include "player_fixture.h"
 #include "support/sound_check.h"
 

@@ -5,7 +5,7 @@
 #include "platform/cp1256.h"
 #include "playback/playback_host.h"
 #include "render/render_score.h"
-#include "render/text_direction.h"
+#include "picture/text_direction.h"
 #include "render/text_lines.h"
 #include "support/render_rig.h"
 

@@ -14,7 +14,7 @@
 #include "forms/main_window_frame.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
-#include "render/score_picture.h"
+#include "picture/score_picture.h"
 #include "startup_fixture.h"
 #include "support/generated_score.h"
 

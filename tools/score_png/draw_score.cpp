@@ -14,12 +14,12 @@
 #include "platform/paths.h"
 #include "playback/midi_output.h"
 #include "playback/playback_state.h"
-#include "render/drawing_state.h"
-#include "render/label_layer.h"
+#include "picture/drawing_state.h"
+#include "picture/label_layer.h"
 #include "render/prepare_view.h"
-#include "render/render_context.h"
-#include "render/score_picture.h"
-#include "render/view_chrome.h"
+#include "picture/render_context.h"
+#include "picture/score_picture.h"
+#include "picture/view_chrome.h"
 
 namespace nuvelo {
 

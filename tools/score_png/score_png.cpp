@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "render/label_layer.h"
-#include "render/picture_painter.h"
-#include "render/score_picture.h"
+#include "picture/label_layer.h"
+#include "picture/picture_painter.h"
+#include "picture/score_picture.h"
 #include "tools/score_png/draw_score.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "render/line_text.h"
+#include "score/line_text.h"
 
 #include <algorithm>
 #include <cstring>

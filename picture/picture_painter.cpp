@@ -1,4 +1,4 @@
-#include "render/picture_painter.h"
+#include "picture/picture_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -13,9 +13,9 @@
 #include <variant>
 
 #include "platform/twips.h"
-#include "render/label_layer.h"
-#include "render/score_picture.h"
-#include "render/text_direction.h"
+#include "picture/label_layer.h"
+#include "picture/score_picture.h"
+#include "picture/text_direction.h"
 
 namespace nuvelo {
 

@@ -1,4 +1,4 @@
-#include "render/drawing_state.h"
+#include "picture/drawing_state.h"
 
 namespace nuvelo {
 

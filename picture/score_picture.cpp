@@ -1,4 +1,4 @@
-#include "render/score_picture.h"
+#include "picture/score_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // with signs, points and many digits, bytes above 127.
 #include <gtest/gtest.h>
 
-#include "render/line_text.h"
+#include "score/line_text.h"
 #include "score/score_document.h"
 
 namespace nuvelo {

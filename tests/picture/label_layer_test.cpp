@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/legacy_color.h"
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 
 namespace nuvelo {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-#include "render/render_gate.h"
+#include "picture/glyph_target.h"
+#include "picture/render_gate.h"
 
 namespace nuvelo {
 
@@ -16,19 +17,16 @@ struct PlaybackState;
 struct PlaybackHost;
 struct ViewChrome;
 
-// What one render works on, handed by reference to the driver, the line-kind
-// steps and every element procedure. None of it is owned here: the program
-// (or a test) creates each part once and keeps this bundle for as long as it
-// draws, because the gate remembers redraws asked for during a render.
-struct RenderContext {
+// What one render works on, handed by reference to the driver and the
+// line-kind steps; the element procedures get only its GlyphTarget part.
+// None of it is owned here: the program (or a test) creates each part once and
+// keeps this bundle for as long as it draws, because the gate remembers
+// redraws asked for during a render.
+struct RenderContext : GlyphTarget {
     RenderContext(ScorePicture& pic, LabelLayer& labels, ScoreDocument& doc, const EditState& edit,
                   DrawingState& state, MidiOutput& midi, EventPump& pump, PlaybackState& playback,
                   ViewChrome& chrome)
-        : Pic(pic),
-          Labels(labels),
-          Doc(doc),
-          Edit(edit),
-          State(state),
+        : GlyphTarget(pic, labels, doc, edit, state),
           Midi(midi),
           Pump(pump),
           Playback(playback),
@@ -36,15 +34,6 @@ struct RenderContext {
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
 
-    // The score picture Form1.Pic and its labels L(i) and MeasLabel(n).
-    ScorePicture& Pic;
-    LabelLayer& Labels;
-    // ScoreLines, ScoreLineCount, TextFontName. The render writes the lines
-    // after the last used one (they become blank).
-    ScoreDocument& Doc;
-    // EditorMode (1 edit view, else plain view) and CursorIndex.
-    const EditState& Edit;
-    DrawingState& State;
     // Channel set-up at each pass start, all notes off at each pass end.
     MidiOutput& Midi;
     // View mode lets pending events run once per score line.
@@ -67,8 +56,5 @@ struct RenderContext {
 
     RenderGate Gate;
 };
-
-// 1 is edit view (every element its own label); anything else is plain view.
-bool InEditView(const RenderContext& rc);
 
 }  // namespace nuvelo

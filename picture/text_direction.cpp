@@ -1,4 +1,4 @@
-#include "render/text_direction.h"
+#include "picture/text_direction.h"
 
 namespace nuvelo {
 

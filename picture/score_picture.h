@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 
 namespace nuvelo {
 

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "platform/legacy_color.h"
-#include "render/score_picture.h"
+#include "picture/score_picture.h"
 
 namespace nuvelo {
 namespace {

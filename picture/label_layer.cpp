@@ -1,4 +1,4 @@
-#include "render/label_layer.h"
+#include "picture/label_layer.h"
 
 namespace nuvelo {
 

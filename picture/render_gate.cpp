@@ -1,4 +1,4 @@
-#include "render/render_gate.h"
+#include "picture/render_gate.h"
 
 namespace nuvelo {
 

@@ -9,9 +9,9 @@
 
 #include "platform/legacy_color.h"
 #include "platform/twips.h"
-#include "render/label_layer.h"
-#include "render/picture_painter.h"
-#include "render/score_picture.h"
+#include "picture/label_layer.h"
+#include "picture/picture_painter.h"
+#include "picture/score_picture.h"
 #include "support/qt_app.h"
 #include "support/test_env.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/picture_text.h"
+#include "picture/picture_text.h"
 
 namespace nuvelo {
 
