@@ -1,6 +1,7 @@
 // Every file the program relies on, written onto a disk that fills up part of
 // the way through: the writer says so as its own failure path says, the old
 // file stays byte for byte, and no temporary file is left beside it.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <gtest/gtest.h>
@@ -37,13 +38,17 @@ namespace smf = test::smf;
 using test::Samples;
 using test::Tone;
 
-// Every file under `folder` (its subfolders too) and its bytes.
-std::map<QString, QByteArray> FilesUnder(const QString& folder) {
-    std::map<QString, QByteArray> files;
+// Every file under `folder` (its subfolders too): its size and a digest of
+// its bytes.
+std::map<std::string, std::string> FilesUnder(const QString& folder) {
+    std::map<std::string, std::string> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = test::ReadFileBytes(path);
+        const QByteArray bytes = test::ReadFileBytes(path);
+        files[QDir(folder).relativeFilePath(path).toStdString()] =
+            std::to_string(bytes.size()) + " bytes " +
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16).toStdString();
     }
     return files;
 }
@@ -123,8 +128,8 @@ class WriterTable : public FailedWritesTest, public ::testing::WithParamInterfac
 TEST_P(WriterTable, AWriteThatFailsPartWayKeepsTheOldFile) {
     const WriterCase& c = GetParam();
     c.prepare(*this);
-    const std::map<QString, QByteArray> filesBefore = FilesUnder(Dir(""));
-    const std::map<QString, QByteArray> workBefore = FilesUnder(WorkPath(""));
+    const std::map<std::string, std::string> filesBefore = FilesUnder(Dir(""));
+    const std::map<std::string, std::string> workBefore = FilesUnder(WorkPath(""));
 
     const std::string reported = test::RunWithFileSizeLimit(c.limit, [&] { return c.write(*this); });
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,8 @@ struct FolderCase {
     const char* message;  // followed by a line with the folder
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
 class WorkFolderTest : public test::AppTest, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(WorkFolderTest, AFolderThatCannotHoldTheWorkFilesIsNamedAndTheProgramEnds) {
@@ -142,7 +145,7 @@ TEST_P(WorkFolderTest, AFolderThatCannotHoldTheWorkFilesIsNamedAndTheProgramEnds
 
     EXPECT_EQ(outcome, StartupOutcome::Ended);
     ASSERT_EQ(dialogs.History().size(), 1u);
-    EXPECT_EQ(dialogs.History()[0].text, QString::fromLatin1(c.message) + "\n" + folder);
+    EXPECT_EQ(dialogs.History()[0].text.toStdString(), c.message + ("\n" + folder.toStdString()));
     EXPECT_EQ(dialogs.History()[0].title, "Nuvelo6-F");
     EXPECT_EQ(dialogs.History()[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(port.OpenCount(), 0);
