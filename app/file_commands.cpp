@@ -104,7 +104,9 @@ QString RecentPath(const FileCommandContext& ctx) {
     return ctx.Files.RecentFilesPath.isEmpty() ? RecentFilesPath() : ctx.Files.RecentFilesPath;
 }
 
-bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+// Anything there counts: a pipe, a device or a folder is then refused by the
+// loader with its message, not passed over in silence like a missing file.
+bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
 // "Play Wav" is offered exactly when the score's recording at the shown speed
 // exists; it starts unselected.

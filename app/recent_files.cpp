@@ -1,10 +1,10 @@
 #include "app/recent_files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "platform/cp1256.h"
+#include "platform/file_commit.h"
 #include "platform/paths.h"
 
 namespace nuvelo {
@@ -64,8 +64,7 @@ bool WriteRecentFiles(const QString& path, const QStringList& lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileWhole(path, bytes);
 }
 
 bool RecordRecentFile(const QString& path, const QString& opened) {

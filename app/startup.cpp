@@ -24,6 +24,7 @@
 #include "forms/twips_geometry.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/twips.h"
 #include "platform/wave_player.h"
 #include "playback/instrument_table.h"
@@ -350,6 +351,12 @@ qint32 ReadLoopCalibration(const QString& path) {
 }
 
 StartupOutcome RunStartup(Application& app) {
+    // Without a folder to write them in, the work files (the undo history
+    // among them) cannot be kept, and the lock would fail for the wrong reason.
+    if (const QString problem = WorkFolderProblem(WorkFolder()); !problem.isEmpty()) {
+        app.Dialogs.Message(problem, app.edition.programTitle, MsgButtons::Ok);
+        return StartupOutcome::Ended;
+    }
     // Two copies would write the same work files.
     if (!app.Lock.TryLock()) {
         app.Dialogs.Message(QString::fromLatin1(kAlreadyRunningText), app.edition.programTitle, MsgButtons::Ok);

@@ -1,10 +1,10 @@
 #include "edit/paste_buffer.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "platform/clipboard.h"
+#include "platform/file_commit.h"
 #include "platform/paths.h"
 
 namespace nuvelo {
@@ -114,8 +114,7 @@ bool CopySelectionToPasteFile(const ScoreDocument& doc, int first, int last, Cli
     }
     const QByteArray bytes = PasteFileBytes(lines);
 
-    QSaveFile file(PasteFilePath(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WriteFileWhole(PasteFilePath(path), bytes)) {
         return false;
     }
     clipboard.SetText(QString::fromLatin1(PasteMarker));

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace nuvelo {
 
@@ -22,6 +24,23 @@ QString WorkFolder() {
     folder = QDir::cleanPath(folder);
     QDir().mkpath(folder);
     return folder;
+}
+
+QString WorkFolderProblem(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) {
+        return QStringLiteral("The folder for the work files is a file:\n%1").arg(shown);
+    }
+    if (!QDir().mkpath(folder)) {
+        return QStringLiteral("The folder for the work files cannot be created:\n%1").arg(shown);
+    }
+    // Permissions alone do not tell (a read-only mount, an access list): try.
+    QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    if (!probe.open()) {
+        return QStringLiteral("Nothing can be written in the folder for the work files:\n%1").arg(shown);
+    }
+    return {};
 }
 
 QString AppFile(const QString& name) { return AppFolder() + "/" + name; }

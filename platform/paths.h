@@ -11,6 +11,11 @@ QString AppFolder();
 // Qt's application-local data location. Created when missing.
 QString WorkFolder();
 
+// Why `folder` cannot serve as the work folder, as a message for the user that
+// names it: a file stands in its place, it cannot be created, or nothing can
+// be written in it. Empty when it can serve (it is created when missing).
+QString WorkFolderProblem(const QString& folder);
+
 // AppFolder()/name and WorkFolder()/name.
 QString AppFile(const QString& name);
 QString WorkFile(const QString& name);

@@ -12,6 +12,7 @@
 #include <sndfile.h>
 #include <vector>
 
+#include "platform/file_commit.h"
 #include "platform/wave_player.h"
 
 namespace nuvelo {
@@ -264,13 +265,15 @@ public:
         info.samplerate = recordFormat_.sampleRate();
         info.channels = 1;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-        SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+        // The recording replaces the file only once it is whole.
+        FileCommit commit(path);
+        SNDFILE* file = commit.Ok() ? sf_open_fd(commit.Handle(), SFM_WRITE, &info, SF_FALSE) : nullptr;
         if (!file) {
             return false;
         }
         sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-        const bool ok = sf_writef_float(file, mono.data(), frames) == frames;
-        return sf_close(file) == 0 && ok;
+        const bool ok = sf_writef_float(file, mono.data(), frames) == frames && sf_error(file) == SF_ERR_NO_ERROR;
+        return sf_close(file) == 0 && ok && commit.Commit();
     }
 
 private:

@@ -30,6 +30,23 @@ quint8 At(const QByteArray& image, qint64 pos) { return static_cast<quint8>(imag
 const char* const TextEventLabels[] = {"Text",  "Copyright", "TrackName", "Instrument",
                                        "Lyric", "Marker",    "CuePoint"};
 
+// The line for a track chunk that is not where track `track` should begin.
+// When the chunk before it ran past the end of the file, or something follows
+// it that is not a track although it does not close with its end-of-track
+// event, that chunk's length is wrong, and the fault lies in its track.
+QString MissingTrackLine(const QByteArray& image, const std::vector<MidiTrackChunk>& tracks, qint64 pos, int track)
+{
+    if (!tracks.empty()) {
+        const MidiTrackChunk& before = tracks.back();
+        const bool ranPast = before.End < before.Start + before.Length;
+        const bool closed = before.End - before.Start >= 3 && At(image, before.End - 3) == 0xFF &&
+                            At(image, before.End - 2) == 0x2F && At(image, before.End - 1) == 0x00;
+        if (ranPast || (!closed && pos < image.size()))
+            return QStringLiteral("[ERROR] Bad chunk length at track ") + QString::number(track - 1);
+    }
+    return QStringLiteral("[ERROR] Missing MTrk at track ") + QString::number(track);
+}
+
 // Whether a variable-length quantity at pos has its last byte before end.
 bool QuantityEnds(const QByteArray& image, qint64 pos, qint64 end)
 {
@@ -741,7 +758,8 @@ void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiIm
             pos += 4;
         const auto length = tagged ? ReadUInt32BE(image, pos, size) : std::nullopt;
         if (!length)
-            return fail(QStringLiteral("[ERROR] Missing MTrk at track ") + QString::number(track));
+            return fail(tagged ? QStringLiteral("[ERROR] Missing MTrk at track ") + QString::number(track)
+                               : MissingTrackLine(image, file.Tracks, pos, track));
         const MidiTrackChunk entry{pos, *length, std::min<qint64>(pos + *length, size)};
         if (logs && entry.End < pos + entry.Length)
             line.Plain()

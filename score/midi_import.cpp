@@ -1,7 +1,6 @@
 #include "score/midi_import.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include "score/edit_state.h"
 #include "platform/cp1256.h"
 #include "platform/dialogs.h"
+#include "platform/file_commit.h"
 
 namespace nuvelo {
 
@@ -80,11 +80,6 @@ void Run(const std::function<void()>& hook) {
     if (hook) {
         hook();
     }
-}
-
-bool WriteWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 // The written score becomes the document. The old pen line goes nowhere: the
@@ -317,7 +312,7 @@ MidiImportOutcome ImportMidiFile(const QString& path, const MidiImportContext& c
     }
 
     const ConvertedTrack converted = ConvertTrackToScore(reader, track, ReadOctaveTranspose(*answer));
-    if (!WriteWhole(scorePath, converted.FileBytes)) {
+    if (!WriteFileWhole(scorePath, converted.FileBytes)) {
         dialogs.Message(QString::fromLatin1(CannotWriteFileText) + scorePath, context.ProgramTitle, MsgButtons::Ok);
         return MidiImportOutcome::Failed;
     }

@@ -1,7 +1,5 @@
 #include "score/score_file.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "score/legacy_text.h"
 #include "platform/cp1256.h"
+#include "platform/file_commit.h"
 #include "platform/regular_file.h"
 
 namespace nuvelo {
@@ -444,9 +443,8 @@ void SerializeScore(const ScoreDocument& doc, QByteArray& bytes) {
 
 ScoreSave WriteScoreFile(const QString& path, const ScoreDocument& doc) {
     const QByteArray bytes = SerializeScore(doc);
-    QSaveFile file(path);
     ScoreSave save;
-    save.Ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    save.Ok = WriteFileWhole(path, bytes);
     if (!save.Ok) {
         save.Message = QString::fromLatin1(CantSaveFileText) + "\n" + path;
     }

@@ -26,10 +26,16 @@ bool UndoFile::Create(ScoreDocument& doc) {
     file_.setFileName(Path());
     // ReadWrite, never WriteOnly: reopening must not empty the file.
     bool ok = file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    const qint64 oldSize = ok ? file_.size() : 0;
     for (int k = 0; ok && k < PreparedSnapshots; ++k) {
         ok = WriteAt(k * SnapshotBytes, block);
     }
     if (!ok) {
+        // What a full disk let through is cut off again (the file is empty
+        // after every exit, so that is usually all of it).
+        if (file_.isOpen()) {
+            file_.resize(oldSize);
+        }
         file_.close();
         ReportFailure();
         return false;
@@ -53,7 +59,7 @@ bool UndoFile::SaveUndoSnapshot(ScoreDocument& doc) {
     if (!file_.isOpen()) {
         return false;  // creation failed and has been reported
     }
-    if (!WriteAt((undoPos_ + 1) * SnapshotBytes, records)) {
+    if (!WriteKeepingOld((undoPos_ + 1) * SnapshotBytes, records)) {
         redoLimit_ = undoPos_;
         ReportFailure();
         return false;
@@ -113,6 +119,24 @@ bool UndoFile::EmptyAtExit() {
 
 bool UndoFile::WriteAt(qint64 offset, const QByteArray& bytes) {
     return file_.seek(offset) && file_.write(bytes) == bytes.size() && file_.flush();
+}
+
+bool UndoFile::WriteKeepingOld(qint64 offset, const QByteArray& bytes) {
+    const qint64 oldSize = file_.size();
+    QByteArray old;
+    if (offset < oldSize && file_.seek(offset)) {
+        old = file_.read(std::min<qint64>(bytes.size(), oldSize - offset));
+    }
+    if (WriteAt(offset, bytes)) {
+        return true;
+    }
+    // A snapshot that did not reach the file leaves it as it was: the records
+    // it overwrote go back, and what it added is cut off.
+    if (!old.isEmpty()) {
+        WriteAt(offset, old);
+    }
+    file_.resize(oldSize);
+    return false;
 }
 
 void UndoFile::ReportFailure() {

@@ -74,6 +74,8 @@ public:
 
 private:
     bool WriteAt(qint64 offset, const QByteArray& bytes);
+    // WriteAt, or on failure the file's bytes and size as they were.
+    bool WriteKeepingOld(qint64 offset, const QByteArray& bytes);
     void ReportFailure();
 
     DialogService& dialogs_;

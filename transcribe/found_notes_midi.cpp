@@ -1,11 +1,11 @@
 #include "transcribe/found_notes_midi.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file_commit.h"
 #include "score/score_document.h"
 
 namespace nuvelo {
@@ -95,16 +95,7 @@ bool WriteFoundNotesMidi(const QString& segmentFile, const QString& midiFile, do
     if (!segments) {
         return false;
     }
-    QSaveFile out(midiFile);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray image = FoundNotesMidiImage(*segments, bitRate, tempo);
-    if (out.write(image) != image.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return WriteFileWhole(midiFile, FoundNotesMidiImage(*segments, bitRate, tempo));
 }
 
 }  // namespace nuvelo

@@ -24,18 +24,9 @@ bool MakeWaveAnalysable(const QString& path) {
     if (InspectAnalysisWave(reinterpret_cast<const uchar*>(head.constData()), length).Usable) {
         return true;
     }
-    // Written beside the take first, so a failed conversion keeps the original.
-    const QString copy = path + QStringLiteral(".u8");
-    if (WriteAnalysisCopy(path, copy) != AnalysisCopyResult::Copied) {
-        QFile::remove(copy);
-        return false;
-    }
-    QFile::remove(path);
-    if (!QFile::rename(copy, path)) {
-        QFile::remove(copy);
-        return false;
-    }
-    return true;
+    // The copy replaces the take only once it is whole, so a failed
+    // conversion keeps the original.
+    return WriteAnalysisCopy(path, path) == AnalysisCopyResult::Copied;
 }
 
 bool EmptyFile(const QString& path) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_commit.h"
 #include "platform/paths.h"
 #include "transcribe/note_finder.h"
 
@@ -44,16 +45,19 @@ qint64 Floor(double value) { return static_cast<qint64>(std::floor(Sane(value, 0
 
 // A text file of records, or a text kept whole in memory, written through a
 // buffer of its own: records are written straight into it, and it goes to
-// the file or the text once full. Remembers whether every write reached the
-// file.
+// the file or the text once full. A file replaces the one of the last run
+// only at Commit, and only when every write reached it.
 class RecordWriter {
 public:
-    explicit RecordWriter(const QString& path) : file_(std::make_unique<QFile>(path)) {
-        ok_ = file_->open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    explicit RecordWriter(const QString& path) : file_(std::make_unique<FileCommit>(path)) { ok_ = file_->Ok(); }
     // Replaces `text` with what is written; its room is kept for the next run.
     explicit RecordWriter(std::string& text) : text_(&text), ok_(true) { text.clear(); }
-    ~RecordWriter() { Close(); }
+    // A file that was not committed is dropped, and the old one stays.
+    ~RecordWriter() {
+        if (text_ != nullptr) {
+            Flush();
+        }
+    }
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
@@ -66,12 +70,14 @@ public:
         return buffer_ + used_;
     }
     void Written(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-    bool Close() {
+    // Whether everything written so far reached the file or the text.
+    bool Finish() {
         Flush();
-        if (file_ && file_->isOpen()) {
-            file_->close();
-            ok_ = ok_ && file_->error() == QFileDevice::NoError;
-        }
+        return ok_;
+    }
+    // Finish, then the file replaces the old one.
+    bool Commit() {
+        ok_ = Finish() && (!file_ || file_->Commit());
         return ok_;
     }
 
@@ -85,12 +91,12 @@ private:
         if (text_ != nullptr) {
             text_->append(buffer_, used_);
         } else if (ok_) {
-            ok_ = file_->write(buffer_, qint64(used_)) == qint64(used_);
+            ok_ = file_->Write(QByteArrayView(buffer_, qsizetype(used_)));
         }
         used_ = 0;
     }
 
-    std::unique_ptr<QFile> file_;  // none for a text in memory
+    std::unique_ptr<FileCommit> file_;  // none for a text in memory
     std::string* text_ = nullptr;
     bool ok_ = false;
     std::size_t used_ = 0;
@@ -520,10 +526,9 @@ AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& sta
                        settings.Method, settings.CutOff, boundary, traceLine);
         }
         segmenter.Finish();
-        const bool cyclesOk = cycles.Close();
-        const bool traceOk = trace.Close();
-        const bool segmentsOk = segments.Close();
-        outcome.FilesWritten = cyclesOk && traceOk && segmentsOk;
+        // The three files replace the last run's together, or none of them does.
+        outcome.FilesWritten = cycles.Finish() && trace.Finish() && segments.Finish() && cycles.Commit() &&
+                               trace.Commit() && segments.Commit();
     }
 
     // No segment: "tmp3" keeps what an earlier run wrote, and the empty
@@ -539,7 +544,8 @@ AnalysisOutcome Analyse(TranscriptionSettings& settings, TranscriptionState& sta
         for (const QuantizedNote& note : *outcome.Notes) {
             notes.Written(WriteNoteRecord(notes.Room(NoteRecordRoom), note));
         }
-        outcome.FilesWritten = notes.Close() && outcome.FilesWritten;
+        // Only beside the segments it was made from.
+        outcome.FilesWritten = outcome.FilesWritten && notes.Commit();
     }
 
     if (hooks.ViewWave) {

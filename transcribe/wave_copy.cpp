@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/file_commit.h"
+
 namespace nuvelo {
 
 namespace {
@@ -41,9 +43,11 @@ AnalysisCopyResult WriteAnalysisCopy(const QString& source, const QString& targe
     outInfo.samplerate = inInfo.samplerate;
     outInfo.channels = 1;
     outInfo.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    // The copy replaces the target only once it is whole; the target may be
+    // the source itself.
+    FileCommit commit(target);
     SoundFile out;
-    const QByteArray targetName = QFile::encodeName(target);
-    out.handle = sf_open(targetName.constData(), SFM_WRITE, &outInfo);
+    out.handle = commit.Ok() ? sf_open_fd(commit.Handle(), SFM_WRITE, &outInfo, SF_FALSE) : nullptr;
     if (out.handle == nullptr) {
         return AnalysisCopyResult::WriteFailed;
     }
@@ -69,11 +73,13 @@ AnalysisCopyResult WriteAnalysisCopy(const QString& source, const QString& targe
             return AnalysisCopyResult::WriteFailed;
         }
     }
-    if (sf_close(out.handle) != 0) {
-        out.handle = nullptr;
+    // Closing writes the header's sizes.
+    const bool written = sf_error(out.handle) == SF_ERR_NO_ERROR;
+    const int closed = sf_close(out.handle);
+    out.handle = nullptr;
+    if (!written || closed != 0 || !commit.Commit()) {
         return AnalysisCopyResult::WriteFailed;
     }
-    out.handle = nullptr;
     return AnalysisCopyResult::Copied;
 }
 

@@ -382,6 +382,7 @@ TEST_F(MidiFileReaderTest, FilesThatEndTheImport)
         QString error;
     };
     const QString noMThd = QStringLiteral("[ERROR] Not a standard MIDI file (missing MThd)");
+    const QByteArray notes = Ev(0, {0x90, 60, 64}) + Ev(96, {60, 0}) + EndOfTrack();
     const std::vector<Case> cases = {
         {"wrong signature", "MThx" + Header(0, 1, 96).mid(4) + Chunk(EndOfTrack()), noMThd},
         {"header cut short", Header(0, 1, 96).left(13), noMThd},
@@ -394,6 +395,19 @@ TEST_F(MidiFileReaderTest, FilesThatEndTheImport)
          QStringLiteral("[ERROR] Missing MTrk at track 2")},
         {"header length past the end", Header(0, 1, 96, 0x80000000u) + Chunk(EndOfTrack()),
          QStringLiteral("[ERROR] Missing MTrk at track 1")},
+        // A wrong length on track 2 is track 2's fault, not a missing track 3.
+        {"track 2 shorter than its length says",
+         Header(1, 3, 96) + Chunk(EndOfTrack()) + Chunk(notes, quint32(notes.size() - 5)) + Chunk(EndOfTrack()),
+         QStringLiteral("[ERROR] Bad chunk length at track 2")},
+        {"track 2 longer than its length says",
+         Header(1, 3, 96) + Chunk(EndOfTrack()) + Chunk(notes, quint32(notes.size() + 6)) + Chunk(EndOfTrack()),
+         QStringLiteral("[ERROR] Bad chunk length at track 2")},
+        {"track 2 running past the end",
+         Header(1, 3, 96) + Chunk(EndOfTrack()) + Chunk(notes, quint32(notes.size() + 1000)),
+         QStringLiteral("[ERROR] Bad chunk length at track 2")},
+        {"another kind of chunk after track 2",
+         Header(1, 3, 96) + Chunk(EndOfTrack()) + Chunk(notes) + "XFIL" + U32(0) + Chunk(EndOfTrack()),
+         QStringLiteral("[ERROR] Missing MTrk at track 3")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
