@@ -153,16 +153,20 @@ EditModeWiring::~EditModeWiring() {
     Form1& f = app_.Form();
     for (QObject* filter : connections_.children()) {
         f.DescriptText->removeEventFilter(filter);
+        f.DescriptText->viewport()->removeEventFilter(filter);
         f.HpLb->viewport()->removeEventFilter(filter);
     }
 }
 
 void EditModeWiring::ConnectTitleBox() {
     Form1& f = app_.Form();
-    QLineEdit* box = f.DescriptText;
-    box->setMouseTracking(true);
-    box->installEventFilter(new TitleBoxEvents(ctx_, &connections_));
-    QObject::connect(box, &QLineEdit::textChanged, &connections_, [this] { DescriptText_Change(ctx_); });
+    TitleBox* box = f.DescriptText;
+    // Keys reach the box; the mouse reaches the area its text is shown in.
+    auto* events = new TitleBoxEvents(ctx_, &connections_);
+    box->installEventFilter(events);
+    box->viewport()->setMouseTracking(true);
+    box->viewport()->installEventFilter(events);
+    QObject::connect(box, &QPlainTextEdit::textChanged, &connections_, [this] { DescriptText_Change(ctx_); });
     f.HpLb->viewport()->setMouseTracking(true);
     f.HpLb->viewport()->installEventFilter(new HelpBoxEvents(ctx_, &connections_));
 }

@@ -53,8 +53,9 @@ void Form1EditWindow::SetCommandToolVisible(bool visible) { form_.FrameTextCom->
 void Form1EditWindow::SetTxtCom(const QByteArray& text) { form_.TxtCom->setText(DecodeCp1256(text)); }
 
 void Form1EditWindow::SelectListLCRow(int r) {
+    // A single-selection list: the row of the cursor line's key is the only one.
     if (QListWidgetItem* row = form_.ListLC->item(r)) {
-        row->setSelected(true);
+        form_.ListLC->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
     }
 }
 

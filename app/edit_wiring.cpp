@@ -91,9 +91,11 @@ void EditWiring::ConnectMeasureLabels() {
         switch (mouse.action) {
             case MouseAction::Down:
                 MeasLabelMouseDown(ctx_, index, mouse.button, mouse.shift);
+                window_.ShowOverlays(app_.Palette);
                 break;
             case MouseAction::DblClick:
                 MeasLabelDblClick(ctx_, index);
+                window_.ShowOverlays(app_.Palette);
                 break;
             case MouseAction::Move:
                 if (ctx_.Palette.HelpMode) {

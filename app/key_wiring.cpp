@@ -63,6 +63,10 @@ void KeyWiring::ConnectPicture() {
     for (ToggleImage* image : f.findChildren<ToggleImage*>()) {
         image->setFocusPolicy(Qt::NoFocus);
     }
+    // Lists are chosen from by a click; only the text boxes keep the keys.
+    for (QListWidget* list : f.findChildren<QListWidget*>()) {
+        list->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void KeyWiring::ConnectPalette() {

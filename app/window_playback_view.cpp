@@ -7,6 +7,7 @@
 
 #include "app/file_commands.h"
 #include "forms/form1.h"
+#include "forms/main_window_frame.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "platform/cp1256.h"
@@ -74,11 +75,7 @@ void WindowPlaybackView::ShowPauseLabel(bool visible) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, PauseLabelColor);
     label->setPalette(palette);
-    // Half a window height below the top of the visible part of the picture.
-    const QScrollBar* scroll = form_.PicScroll;
-    const double range = double(scroll->maximum()) + scroll->pageStep();
-    const double fraction = range != 0 ? scroll->value() / range : 0.0;
-    SetTwipsTop(label, TwipsHeight(&form_) / 2 + fraction * TwipsHeight(form_.Pic));
+    PlacePauseLabel(form_);
     label->show();
     label->raise();
 }

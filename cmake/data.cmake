@@ -108,10 +108,12 @@ set(nuvelo_pictures
     Image1.png Image2.png CmdJpg.png
     CmdReady.png Command2.png ChSel.png ChSilent.png CmTranslate.png PlayNoteCmd.png
     StopNoteCmd.png OptQuan4.png)
-# The edit palette: its 73 buttons and their lit overlays.
+# The edit palette: its 73 buttons and their lit overlays, and the OK buttons
+# of the text and command tools drawn like them.
 foreach(i RANGE 72)
   list(APPEND nuvelo_pictures MarkImage${i}.png MIR${i}.png)
 endforeach()
+list(APPEND nuvelo_pictures CmdTextF6.png CmdOkCom.png)
 set(nuvelo_picture_files ${nuvelo_pictures})
 list(TRANSFORM nuvelo_picture_files PREPEND ${NUVELO_APP_FOLDER}/pictures/)
 add_custom_command(

@@ -79,6 +79,9 @@ void ClearSelectionForPlayRange(EditContext& ctx) {
     ctx.Edit.SelLast = 0;
     ctx.Edit.SelFirst = 0;
     ctx.Palette.CopyPending = false;
+    // With the copy forgotten and no selection left to move, nothing waits to
+    // be pasted: the paste overlay must not say otherwise.
+    ctx.Palette.SetOverlay(PaletteState::PasteOverlay, false);
     if (ctx.Edit.EditorMode == 0) {
         ctx.Labels.L(0).SetForeColor(Qt::black);
     }

@@ -89,7 +89,10 @@ Form1::Form1(const Edition& edition, const TextMetrics& metrics, QWidget* parent
     setFont(QFont(QStringLiteral("Arial"), 12));
     setAutoFillBackground(true);
     SetColor(this, QPalette::Window, kWindowColor);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on an empty part of the window or on a control that takes no
+    // focus leaves the keys where they were (with the score picture): the
+    // window's own keys are for the time no control has the focus.
+    setFocusPolicy(Qt::NoFocus);
     // The normal-state size and place: 15000 × 14000 twips at (4200, 70).
     SetTwipsGeometry(this, 4200, 70, 15000, 14000);
 
@@ -135,10 +138,9 @@ void Form1::BuildScoreView() {
     DescriptLabel = MakeLabel(Pic, QStringLiteral("DescriptLabel"), QString(), 0, 60, 3000, 400);
     DescriptLabel->setLayoutDirection(Qt::RightToLeft);
     DescriptLabel->setAlignment(Qt::AlignCenter);
-    DescriptText = new QLineEdit(Pic);
+    DescriptText = new TitleBox(Pic);
     Place(DescriptText, QStringLiteral("DescriptText"), 0, 60, 3300, 440);
     DescriptText->setLayoutDirection(Qt::RightToLeft);
-    DescriptText->setAlignment(Qt::AlignCenter);
     // Its border shows only while the title is being edited.
     DescriptText->setFrame(false);
     DescriptText->hide();
@@ -314,12 +316,15 @@ void Form1::BuildEditorFrame() {
     TxtCom = Place(new QLineEdit(boxText, FrameTextCom), QStringLiteral("TxtCom"), 0, 240, 1860, 330);
     CmdOkCom = MakeImage(FrameTextCom, QStringLiteral("CmdOkCom"), 1920, 240, 360, 330);
     ListLC = Place(new QListWidget(FrameTextCom), QStringLiteral("ListLC"), 0, 630, 2280, 1590);
-    ListLC->setSelectionMode(QAbstractItemView::MultiSelection);
+    ListLC->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const char* row : CommandListRows) {
         ListLC->addItem(QString::fromLatin1(row));
     }
     FrameTextCom->hide();
     RCDTxt = Place(new QLineEdit(EditorFrame), QStringLiteral("RCDTxt"), 60, 8800, 2280, 330);
+    // Shown only on text lines while the raw-line display is on: a user typing
+    // into it elsewhere would replace the cursor's note with the typed text.
+    RCDTxt->hide();
     ChMidiIn = Place(new QToolButton(EditorFrame), QStringLiteral("ChMidiIn"), 60, 9240, 1110, 420);
     ChMidiIn->setText(QStringLiteral("Midi In"));
     ChMidiIn->setCheckable(true);

@@ -6,6 +6,7 @@
 
 #include "forms/edition.h"
 #include "forms/controls.h"
+#include "forms/title_box.h"
 #include "picture/label_layer.h"
 #include "picture/score_picture.h"
 
@@ -67,7 +68,7 @@ public:
     ScorePictureWidget* Pic = nullptr;
     QLabel* LbLPause = nullptr;
     QLabel* DescriptLabel = nullptr;
-    QLineEdit* DescriptText = nullptr;
+    TitleBox* DescriptText = nullptr;
     QScrollBar* PicScroll = nullptr;
     QScrollBar* pw = nullptr;
     QFrame* PicJpg = nullptr;

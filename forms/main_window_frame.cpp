@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "forms/shell_state.h"
@@ -59,6 +60,19 @@ PicScrollRange ScrollRangeFor(double picHeight, double formHeight) {
 double ScrollFraction(int value, const PicScrollRange& range) {
     const int span = range.Max + range.LargeChange;
     return span != 0 ? double(value) / span : 0.0;
+}
+
+void PlacePauseLabel(Form1& f) {
+    const double formHeight = TwipsHeight(&f);
+    const double picTop = TwipsTop(f.Pic);
+    const double picHeight = TwipsHeight(f.Pic);
+    const PicScrollRange range = RangeOf(f.PicScroll);
+    double top = formHeight / 2 + ScrollFraction(f.PicScroll->value(), range) * picHeight;
+    // The shown part of the picture, in the picture's own twips.
+    const double shownTop = std::max(0.0, -picTop);
+    const double shownBottom = std::min(picHeight, formHeight - picTop);
+    top = std::max(shownTop, std::min(top, shownBottom - TwipsHeight(f.LbLPause)));
+    SetTwipsTop(f.LbLPause, top);
 }
 
 double ScrolledPicTop(int value, const PicScrollRange& range, double picHeight, double jpgHeight) {
@@ -146,7 +160,7 @@ void MainWindowFrame::FormResize() {
     f.PicScroll->show();
 
     SetTwipsLeft(f.LbLPause, picWidth / 2 - TwipsWidth(f.LbLPause) / 2);
-    SetTwipsTop(f.LbLPause, form.height / 2 + ScrollFraction(f.PicScroll->value(), range) * TwipsHeight(f.Pic));
+    PlacePauseLabel(f);
 
     if (!f.Pic->isHidden()) {
         // start() restarts the two seconds: a run of size changes gives one
@@ -166,7 +180,7 @@ void MainWindowFrame::PicScrollChange() {
     const int value = f.PicScroll->value();
     const double jpgHeight = f.PicJpg->isHidden() ? 0.0 : TwipsHeight(f.PicJpg);
     SetTwipsTop(f.Pic, ScrolledPicTop(value, range, TwipsHeight(f.Pic), jpgHeight));
-    SetTwipsTop(f.LbLPause, TwipsHeight(&f) / 2 + ScrollFraction(value, range) * TwipsHeight(f.Pic));
+    PlacePauseLabel(f);
     FocusPicture();
 }
 

@@ -31,6 +31,12 @@ double ScrollFraction(int value, const PicScrollRange& range);
 // position, else moved up by the scrolled share of the picture.
 double ScrolledPicTop(int value, const PicScrollRange& range, double picHeight, double jpgHeight);
 
+// The "Pause" label's top: half a window below the scrolled share of the
+// picture, but never outside the part of the picture the window shows. A score
+// that fits the window has the bar at 1..1, whose share of one half would put
+// the label below the visible picture.
+void PlacePauseLabel(Form1& form);
+
 // What the window frame's handlers act on. Nothing here is owned.
 struct MainWindowFrameContext {
     EditState& Edit;

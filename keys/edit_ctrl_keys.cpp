@@ -193,26 +193,38 @@ bool ClipboardKey(KeyContext& ctx, KeyCall& call, BlockEnd& end) {
     return true;
 }
 
-bool CodeKey(KeyContext& ctx, int key) {
+const ToggleCode* ToggleFor(int key) {
     for (const ToggleCode& t : ToggleCodes) {
         if (t.key == key) {
-            Toggle(ctx, t);
-            return true;
+            return &t;
         }
     }
-    if (key >= '1' && key <= '4') {
+    return nullptr;
+}
+
+// A code key on a line without note columns is handled but changes nothing:
+// no code written, nothing committed, no snapshot.
+bool CodeKey(KeyContext& ctx, int key) {
+    const ToggleCode* toggle = ToggleFor(key);
+    const bool fingering = key >= '1' && key <= '4';
+    const bool counter = key == keycode::F1 + 6 || key == keycode::F1;
+    if (toggle == nullptr && !fingering && !counter) {
+        return false;
+    }
+    ctx.KeyHandled = true;
+    if (!PenTakesNoteColumns(ctx.Edit)) {
+        return true;
+    }
+    if (toggle != nullptr) {
+        Toggle(ctx, *toggle);
+    } else if (fingering) {
         FingeringCycle(ctx, key - '0');
-        return true;
-    }
-    if (key == keycode::F1 + 6) {
+    } else if (key == keycode::F1 + 6) {
         Counter(ctx, 'T', 30);
-        return true;
-    }
-    if (key == keycode::F1) {
+    } else {
         Counter(ctx, 'M', 31);
-        return true;
     }
-    return false;
+    return true;
 }
 
 }  // namespace

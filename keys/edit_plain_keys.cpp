@@ -78,13 +78,6 @@ int Cursor(const EditContext& e) { return e.Edit.CursorIndex; }
 
 QByteArray& Pen(EditContext& e) { return e.Doc.PenLine(); }
 
-// Keyword, tempo, rhythm and text lines begin with a letter: a step or rest
-// key on them would turn "TEMPO60" into "53MPO60".
-bool PenLedByLetter(const EditContext& e) {
-    const char c = Column(e.Doc.PenLine(), 1);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The line the cursor stands on alone, even while a selection is set: a
 // toggle removes what it was pressed on, never the selected lines.
 void DeleteCursorLineOnly(EditContext& e) {
@@ -94,7 +87,7 @@ void DeleteCursorLineOnly(EditContext& e) {
 
 // Keys 1 to 7: the pen's scale step.
 void ScaleStep(EditContext& e, int d) {
-    if (PenLedByLetter(e)) {
+    if (!PenTakesNoteColumns(e)) {
         return;
     }
     const int s = DigitColumn(Pen(e), 1);
@@ -117,7 +110,7 @@ void ScaleStep(EditContext& e, int d) {
 
 // Grave accent: the pen becomes a rest, keeping its accidental and the rest.
 void Rest(EditContext& e) {
-    if (PenLedByLetter(e)) {
+    if (!PenTakesNoteColumns(e)) {
         return;
     }
     if (DigitColumn(e.Doc.ScoreLines[Cursor(e)], 1) > 0) {
@@ -180,7 +173,7 @@ void OctaveDown(EditContext& e) {
 // D, B, S, K, N: set, replace or remove the pen's accidental, the marker's
 // first glyph following it.
 void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
-    if (DigitColumn(Pen(e), 1) == 0) {
+    if (!PenTakesNoteColumns(e) || DigitColumn(Pen(e), 1) == 0) {
         return;
     }
     ScoreLabel& marker = e.Labels.L(0);
@@ -207,6 +200,9 @@ void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
 // V and C: the plectrum stroke in columns 8-9, on a pen padded so that the
 // code can be toggled off again.
 void PlectrumKey(EditContext& e, int overlay, const char* code) {
+    if (!PenTakesNoteColumns(e)) {
+        return;
+    }
     PadPen(e, 9);
     WriteColumns(Pen(e), 8, Lit(e, overlay) ? "  " : code);
 }

@@ -58,6 +58,9 @@ const Duration* DurationForKey(int key) {
 
 void SetPenDuration(KeyContext& ctx, const Duration& d) {
     ctx.KeyHandled = true;
+    if (!PenTakesNoteColumns(ctx.Edit)) {
+        return;
+    }
     QByteArray& pen = ctx.Edit.Doc.PenLine();
     WriteColumns(pen, 3, d.columns);
     const QByteArray glyph = d.key == GraveKey ? QByteArray(";") : NoteGlyphCodes(pen);

@@ -38,6 +38,11 @@ int DigitColumn(QByteArrayView line, int n) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
+bool PenTakesNoteColumns(const EditContext& ctx) {
+    const char c = Column(ctx.Doc.PenLine(), 1);
+    return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
 void ReloadPenFromCursorLine(EditContext& ctx) {
     const QByteArray& line = ctx.Doc.ScoreLines[ctx.Edit.CursorIndex];
     ctx.Doc.PenLine() = line;

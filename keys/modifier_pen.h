@@ -17,6 +17,14 @@ void WriteColumns(QByteArray& line, int first, QByteArrayView text);
 // The decimal value of a one-digit column; anything but a digit reads 0.
 int DigitColumn(QByteArrayView line, int n);
 
+// Whether the pen may take the columns of a note (the step, the duration, the
+// accidental, the annotation code). Keyword, tempo, rhythm, text and command
+// lines begin with a letter; a note key on one of them would turn "TEMPO100"
+// into a rest or "RHYTM3/4" into "RHYTM3/1M", so every key that writes note
+// columns asks this first and leaves such a line alone. Notes, rests and
+// blank-led lines take them.
+bool PenTakesNoteColumns(const EditContext& ctx);
+
 // The pen and the raw-text box take the cursor line again: after an insert
 // that was refused, the next Enter must not store what the pen was set to
 // for it.

@@ -114,7 +114,7 @@ void MoveCursorBar(PlayerContext& c, int line) {
     bar.x1 = bar.x2 = ToTwips(d, d.LineX[line]);
     bar.y1 = ToTwips(d, d.LineY[line] + kCursorBarBelowStaff);
     bar.y2 = bar.y1 - ToTwips(d, kCursorBarLength);
-    bar.visible = true;
+    // Only its ends matter, as the scroll target; the bar itself is never shown.
     c.Labels.FollowLineChanged();
 }
 

@@ -211,12 +211,18 @@ void ApplyVisibilityRule(RenderContext& rc, ScoreLabel& label, int number, Maxim
     }
     label.SetVisible(true);
     if (number >= chrome.VScrollEndMess.Max) {
+        // A range that ended at the last measure goes on ending there, so that
+        // measures typed after New are played; a range narrowed keeps its end.
+        const bool endAtLast = chrome.VScrollEndMess.Value == chrome.VScrollEndMess.Max;
         if (raise == MaximaRaise::ByOne) {
             chrome.VScrollEndMess.Max += 1;
             chrome.VScrollStartMess.Max += 1;
         } else {
             chrome.VScrollEndMess.Max = number + 1;
             chrome.VScrollStartMess.Max = number + 1;
+        }
+        if (endAtLast) {
+            chrome.VScrollEndMess.Value = chrome.VScrollEndMess.Max;
         }
     }
 }

@@ -69,6 +69,8 @@ TEST_F(TransportWindowTest, PauseLabelStandsHalfAWindowBelowTheVisibleTop) {
     form->PicScroll->setRange(0, 900);
     form->PicScroll->setPageStep(100);
     form->PicScroll->setValue(250);
+    // Where the scroll handler leaves the picture for that value.
+    SetTwipsTop(form->Pic, -7500);
     // Open left its own caption in the label.
     form->LbLPause->setText("Opening");
 

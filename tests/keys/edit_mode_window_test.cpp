@@ -93,21 +93,22 @@ TEST_F(EditModeWindowTest, KeysTypedInTheTitleBoxStayThereAndEscCommitsIt) {
     emit f.EditorCh->clicked();
     a.Edit.CursorIndex = 5;
     const QByteArray pen = a.Document.PenLine();
-    QLineEdit* box = f.DescriptText;
+    TitleBox* box = f.DescriptText;
     box->setText(QString());
     Press(box, Qt::Key_N, Qt::NoModifier, QStringLiteral("N"));
-    // Neither Up nor Enter goes on to the score's keys.
+    // Neither Up nor Enter goes on to the score's keys; Enter starts a
+    // second line of the title.
     Press(box, Qt::Key_Up, Qt::NoModifier);
     Press(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     Press(box, Qt::Key_Right, Qt::NoModifier);
-    EXPECT_EQ(box->text(), "N");
+    EXPECT_EQ(box->text(), "N\n");
     EXPECT_EQ(a.Document.PenLine(), pen);
     EXPECT_EQ(a.Edit.CursorIndex, 5);
 
     a.Document.ScoreModified = false;
     const double labelHeight = f.DescriptLabel->height();
     Press(box, Qt::Key_Escape, Qt::NoModifier);
-    EXPECT_EQ(f.DescriptLabel->text(), "N");
+    EXPECT_EQ(f.DescriptLabel->text(), "N\n");
     EXPECT_TRUE(a.Document.ScoreModified);
     EXPECT_FALSE(box->isHidden());
     EXPECT_LT(box->height(), labelHeight);

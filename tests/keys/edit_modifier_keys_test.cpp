@@ -91,7 +91,7 @@ TEST(EditShiftKeysTest, ADurationOnAShortPenPadsItFirst) {
         const char* expected;
     };
     const Case cases[] = {
-        {"L^", '6', "L^  8"},
+        {"33", '6', "33  8"},
         {"33  ", '7', "33 12"},
         {"", '9', "   24"},
     };
@@ -455,11 +455,14 @@ TEST(EditCtrlKeysTest, CodeKeysPadAShortPenToNineCharacters) {
     rig.Key(Equals, Ctrl);
     EXPECT_EQ(rig.doc.PenLine(), QByteArray("33  8  + "));
 
+    rig.SetPen("03  8");
+    rig.Key(F2, Ctrl);
+    EXPECT_EQ(rig.doc.PenLine(), QByteArray("03  8  M "));
+
+    // A keyword line has no code columns: it keeps its length and text.
     rig.SetPen("REP{    ");
     rig.Key(F2, Ctrl);
-    EXPECT_EQ(rig.doc.PenLine(), QByteArray("REP{   M "));
-    rig.Key(F2, Ctrl);
-    EXPECT_EQ(rig.doc.PenLine(), QByteArray("REP{     "));
+    EXPECT_EQ(rig.doc.PenLine(), QByteArray("REP{    "));
 }
 
 TEST(EditCtrlKeysTest, FingeringKeysCycleThroughTheirThreeFormsCommittingEachPress) {

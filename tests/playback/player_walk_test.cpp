@@ -305,10 +305,12 @@ TEST_F(PlayerWalkTest, CursorBarFollowsTheDrawnLinesAndThePictureScrolls) {
     drawing.LineY[5] = 9;  // bar from 1800 up to 300: scrolls up to 300
     drawing.LineX[6] = -1;  // not drawn: the bar stays
     std::vector<double> barX;
+    bool barShown = false;
     pump.At(
         [&](int, PumpPoint p) {
             if (p == PumpPoint::SoundNote) {
                 barX.push_back(labels.FollowLine().x1);
+                barShown = barShown || labels.FollowLine().visible;
             }
             return false;
         },
@@ -316,7 +318,9 @@ TEST_F(PlayerWalkTest, CursorBarFollowsTheDrawnLinesAndThePictureScrolls) {
     SetElements({NoteLine(1, 3, 8), NoteLine(2, 3, 8), NoteLine(3, 3, 8)});
     Play();
     EXPECT_EQ(barX, (std::vector<double>{1500, 1800, 1800, 1800}));
-    EXPECT_TRUE(labels.FollowLine().visible);
+    // Moved, never shown.
+    EXPECT_FALSE(barShown);
+    EXPECT_FALSE(labels.FollowLine().visible);
     EXPECT_DOUBLE_EQ(labels.FollowLine().y1, 1800);
     EXPECT_DOUBLE_EQ(labels.FollowLine().y2, 300);
     EXPECT_EQ(window.scrollValues, (std::vector<int>{100, 200, 300, 400, 500, 400, 300}));

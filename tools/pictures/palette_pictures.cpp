@@ -269,5 +269,10 @@ std::vector<std::pair<QString, std::function<void(QPainter&)>>> PalettePictures(
             pictures.emplace_back(QStringLiteral("MIR%1.png").arg(i), [face](QPainter& p) { DrawFace(p, face, true); });
         }
     }
+    // The OK buttons of the text and command tools commit the line as the
+    // palette's replace button does, and look like it.
+    for (const char* name : {"CmdTextF6.png", "CmdOkCom.png"}) {
+        pictures.emplace_back(QString::fromLatin1(name), [](QPainter& p) { DrawFace(p, S(Shape::Enter), false); });
+    }
     return pictures;
 }

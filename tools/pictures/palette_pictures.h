@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the edit palette: "MarkImage<i>.png", the buttons, and
-// "MIR<i>.png", the lit overlays that lie over them, for i = 0..72.
+// "MIR<i>.png", the lit overlays that lie over them, for i = 0..72; and the
+// OK buttons of the text and command tools, "CmdTextF6.png" and "CmdOkCom.png".
 #include <QPainter>
 #include <QSize>
 #include <QString>
