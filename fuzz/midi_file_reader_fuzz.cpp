@@ -22,8 +22,7 @@ constexpr qsizetype LoggedImageLimit = 512;
 constexpr int MaxTracks = 64;
 
 // Builds into `image`, whose memory serves input after input.
-void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
-{
+void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image) {
     fuzzing::StartImage(image);
     static const char* const divisions[] = {"\x01\xE0", "\x00\x00", "\xE7\x28", "\x00\x01", "\xE7\x00", "\x80\x00"};
     const int pick = size > 0 ? data[0] % 6 : 0;
@@ -41,8 +40,7 @@ void WrapAsTrack(const uint8_t* data, size_t size, QByteArray& image)
 
 // The whole import: the scan, then the convert pass of every track, checking
 // that no note list outgrows what a score holds.
-void Import(const QByteArray& image, nuvelo::MidiReaderState& state, const nuvelo::MidiImportLog& log)
-{
+void Import(const QByteArray& image, nuvelo::MidiReaderState& state, const nuvelo::MidiImportLog& log) {
     // Kept with its track table, as the state is.
     static nuvelo::MidiFile file;
     nuvelo::ScanMidiImage(image, state, log, file);
@@ -60,8 +58,7 @@ void Import(const QByteArray& image, nuvelo::MidiReaderState& state, const nuvel
     file.Image = QByteArray();  // the input's bytes are not kept past the call
 }
 
-bool SameRecords(const std::vector<nuvelo::MidiNoteRecord>& a, const std::vector<nuvelo::MidiNoteRecord>& b)
-{
+bool SameRecords(const std::vector<nuvelo::MidiNoteRecord>& a, const std::vector<nuvelo::MidiNoteRecord>& b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -73,8 +70,7 @@ bool SameRecords(const std::vector<nuvelo::MidiNoteRecord>& a, const std::vector
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool whole = size >= 4 && data[0] == 'M' && data[1] == 'T' && data[2] == 'h' && data[3] == 'd';
     static QByteArray wrapped;
     QByteArray image;

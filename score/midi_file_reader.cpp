@@ -20,22 +20,19 @@ namespace {
 // The readable limit: never past the image, whatever the caller asks.
 qint64 Limit(const QByteArray& image, qint64 end) { return std::clamp<qint64>(end, 0, image.size()); }
 
-bool Fits(const QByteArray& image, qint64 pos, qint64 end, qint64 count)
-{
+bool Fits(const QByteArray& image, qint64 pos, qint64 end, qint64 count) {
     return pos >= 0 && count >= 0 && count <= Limit(image, end) - pos;
 }
 
 quint8 At(const QByteArray& image, qint64 pos) { return static_cast<quint8>(image[pos]); }
 
-const char* const TextEventLabels[] = {"Text",  "Copyright", "TrackName", "Instrument",
-                                       "Lyric", "Marker",    "CuePoint"};
+const char* const TextEventLabels[] = {"Text", "Copyright", "TrackName", "Instrument", "Lyric", "Marker", "CuePoint"};
 
 // The line for a track chunk that is not where track `track` should begin.
 // When the chunk before it ran past the end of the file, or something follows
 // it that is not a track although it does not close with its end-of-track
 // event, that chunk's length is wrong, and the fault lies in its track.
-QString MissingTrackLine(const QByteArray& image, const std::vector<MidiTrackChunk>& tracks, qint64 pos, int track)
-{
+QString MissingTrackLine(const QByteArray& image, const std::vector<MidiTrackChunk>& tracks, qint64 pos, int track) {
     if (!tracks.empty()) {
         const MidiTrackChunk& before = tracks.back();
         const bool ranPast = before.End < before.Start + before.Length;
@@ -48,8 +45,7 @@ QString MissingTrackLine(const QByteArray& image, const std::vector<MidiTrackChu
 }
 
 // Whether a variable-length quantity at pos has its last byte before end.
-bool QuantityEnds(const QByteArray& image, qint64 pos, qint64 end)
-{
+bool QuantityEnds(const QByteArray& image, qint64 pos, qint64 end) {
     for (qint64 at = pos; at < Limit(image, end); ++at)
         if ((At(image, at) & 0x80) == 0)
             return true;
@@ -57,16 +53,14 @@ bool QuantityEnds(const QByteArray& image, qint64 pos, qint64 end)
 }
 
 // Overwrites bytes in place, keeping their memory when nothing else shares it.
-void SetBytes(QByteArray& bytes, std::string_view value)
-{
+void SetBytes(QByteArray& bytes, std::string_view value) {
     bytes.resize(0);
     bytes.append(value.data(), static_cast<qsizetype>(value.size()));
 }
 
 // Names, tempo and meter start from the file format's defaults at every import,
 // so a file that sets none of them does not inherit the previous file's.
-void ResetImportState(MidiReaderState& state)
-{
+void ResetImportState(MidiReaderState& state) {
     for (QByteArray& name : state.MidiTrackNames) {
         name.resize(0);
         state.SpareTrackNames.push_back(std::move(name));
@@ -93,8 +87,7 @@ constexpr int IndexedKeyCount = 256;
 // Whether anyone takes the log's lines: without a sink none is formatted.
 bool Logs(const MidiImportLog& log) { return static_cast<bool>(log.AddLine) || static_cast<bool>(log.AddBytes); }
 
-MidiNoteList* NoteList(MidiReaderState& state, int track)
-{
+MidiNoteList* NoteList(MidiReaderState& state, int track) {
     if (track < 1 || track >= static_cast<int>(state.TrackNoteLists.size()))
         return nullptr;
     return &state.TrackNoteLists[track];
@@ -102,8 +95,7 @@ MidiNoteList* NoteList(MidiReaderState& state, int track)
 
 // The first record of a list: the list is capped, so it takes its full size
 // at once instead of being copied a dozen times as it grows.
-void ReserveNoteList(MidiNoteList& list)
-{
+void ReserveNoteList(MidiNoteList& list) {
     list.Records.reserve(MidiNoteListCapacity);
     list.OpenBefore.reserve(MidiNoteListCapacity);
 }
@@ -113,8 +105,7 @@ void ReserveNoteList(MidiNoteList& list)
 // and NoteListEnd with key 0 leave it: the key-0 note open before them stays
 // the newest one open. A long gap makes two thousand of these, so they skip
 // the open-note bookkeeping.
-void AddRests(MidiNoteList& list, qint64 start, qint64 step, qint64 end, qint64 count)
-{
+void AddRests(MidiNoteList& list, qint64 start, qint64 step, qint64 end, qint64 count) {
     if (count <= 0)
         return;
     if (list.Records.empty())
@@ -135,15 +126,12 @@ void AddRests(MidiNoteList& list, qint64 start, qint64 step, qint64 end, qint64 
 class LineWriter {
 public:
     LineWriter(const MidiImportLog& log, MidiReaderState& state)
-        : log_(log), line_(state.LogLineBuffer), time_(state.LogTimeBuffer)
-    {
-    }
+        : log_(log), line_(state.LogLineBuffer), time_(state.LogTimeBuffer) {}
 
     bool Wanted() const { return Logs(log_); }
 
     // The start of an event line: its time and track.
-    LineWriter& Begin(const MidiReaderState& state, qint64 tick, int ticksPerQuarter, int track)
-    {
+    LineWriter& Begin(const MidiReaderState& state, qint64 tick, int ticksPerQuarter, int track) {
         // Events often share a tick; its time is worked out once. The timing
         // does not change during a walk.
         if (tick != timeTick_ || ticksPerQuarter != timeQuarter_ || track != timeTrack_ || !timeValid_) {
@@ -162,36 +150,31 @@ public:
         return Add(time_);
     }
     // The start of a line that belongs to no event.
-    LineWriter& Plain()
-    {
+    LineWriter& Plain() {
         length_ = 0;
         return *this;
     }
     // The line's bytes are the first length_ of line_, which only grows: a
     // piece is copied in with one bounds check instead of a string append.
-    LineWriter& Add(std::string_view text)
-    {
+    LineWriter& Add(std::string_view text) {
         Room(text.size());
         std::memcpy(line_.data() + length_, text.data(), text.size());
         length_ += text.size();
         return *this;
     }
-    LineWriter& Add(qint64 number)
-    {
+    LineWriter& Add(qint64 number) {
         char digits[24];
         const auto done = std::to_chars(std::begin(digits), std::end(digits), number);
         return Add(std::string_view(digits, static_cast<size_t>(done.ptr - digits)));
     }
     LineWriter& Add(int number) { return Add(static_cast<qint64>(number)); }
-    LineWriter& Hex(int value)
-    {
+    LineWriter& Hex(int value) {
         static const char Digits[] = "0123456789ABCDEF";
         const char pair[2] = {Digits[(value >> 4) & 0x0F], Digits[value & 0x0F]};
         return Add(std::string_view(pair, 2));
     }
     // Emits the line; `text` (a text event's own bytes) ends it.
-    void End(QByteArrayView text = {})
-    {
+    void End(QByteArrayView text = {}) {
         if (log_.AddBytes) {
             const size_t textSize = static_cast<size_t>(text.size());
             Room(textSize);
@@ -209,8 +192,7 @@ public:
     }
 
 private:
-    void Room(size_t more)
-    {
+    void Room(size_t more) {
         if (line_.size() - length_ < more)
             line_.resize(std::max<size_t>(2 * line_.size(), std::max<size_t>(length_ + more, 256)));
     }
@@ -230,11 +212,15 @@ class TrackWalk {
 public:
     TrackWalk(const QByteArray& image, qint64 start, qint64 end, int q, MidiPass pass, MidiReaderState& state,
               const MidiImportLog& log, int track)
-        : image_(image), end_(Limit(image, end)), pos_(std::clamp<qint64>(start, 0, end_)), q_(q),
-          convert_(pass == MidiPass::Convert), state_(state), track_(track), writer_(log, state),
-          logging_(convert_ && writer_.Wanted())
-    {
-    }
+        : image_(image),
+          end_(Limit(image, end)),
+          pos_(std::clamp<qint64>(start, 0, end_)),
+          q_(q),
+          convert_(pass == MidiPass::Convert),
+          state_(state),
+          track_(track),
+          writer_(log, state),
+          logging_(convert_ && writer_.Wanted()) {}
 
     MidiTrackWalkEnd Run();
 
@@ -246,14 +232,12 @@ private:
     bool MetaEvent(int type, qint64 length);
     // The byte readers of the walk: as ReadByte and ReadVarLen at pos_, which
     // lies within the image, and inlined, as they run for every byte.
-    std::optional<int> Byte()
-    {
+    std::optional<int> Byte() {
         if (pos_ >= end_)
             return std::nullopt;
         return static_cast<quint8>(data_[pos_++]);
     }
-    std::optional<qint32> VarLen()
-    {
+    std::optional<qint32> VarLen() {
         qint64 at = pos_;
         qint64 value = 0;
         for (;;) {
@@ -291,8 +275,7 @@ private:
     const bool logging_;
 };
 
-MidiTrackWalkEnd TrackWalk::Stop(const char* reason, qint64 at)
-{
+MidiTrackWalkEnd TrackWalk::Stop(const char* reason, qint64 at) {
     if (convert_ && writer_.Wanted())
         writer_.Plain()
             .Add("[WARN] Track ")
@@ -306,8 +289,7 @@ MidiTrackWalkEnd TrackWalk::Stop(const char* reason, qint64 at)
     return MidiTrackWalkEnd::Stopped;
 }
 
-MidiTrackWalkEnd TrackWalk::Run()
-{
+MidiTrackWalkEnd TrackWalk::Run() {
     static const char* const CutOff = "event cut off by the end of the track";
     while (pos_ < end_) {
         const qint64 deltaAt = pos_;
@@ -336,63 +318,62 @@ MidiTrackWalkEnd TrackWalk::Run()
         }
 
         switch (status >> 4) {
-        case 0x8:
-        case 0x9:
-        case 0xA:
-        case 0xB:
-        case 0xE: {
-            if (data1 < 0) {
-                const auto b = Byte();
-                if (!b)
+            case 0x8:
+            case 0x9:
+            case 0xA:
+            case 0xB:
+            case 0xE: {
+                if (data1 < 0) {
+                    const auto b = Byte();
+                    if (!b)
+                        return Stop(CutOff, eventAt);
+                    data1 = *b;
+                }
+                const auto data2 = Byte();
+                if (!data2)
                     return Stop(CutOff, eventAt);
-                data1 = *b;
+                if (convert_)
+                    ChannelEvent(status, data1, *data2);
+                break;
             }
-            const auto data2 = Byte();
-            if (!data2)
-                return Stop(CutOff, eventAt);
-            if (convert_)
-                ChannelEvent(status, data1, *data2);
-            break;
-        }
-        case 0xC:
-        case 0xD:
-            if (data1 < 0) {
-                const auto b = Byte();
-                if (!b)
-                    return Stop(CutOff, eventAt);
-                data1 = *b;
-            }
-            if (logging_)
-                LogChannel(tick_, status >> 4, status & 0x0F, data1, 0);
-            break;
-        default:
-            if (status == 0xF0 || status == 0xF7) {
-                const auto length = VarLen();
-                if (!length || !Fits(image_, pos_, end_, *length))
-                    return Stop(CutOff, eventAt);
+            case 0xC:
+            case 0xD:
+                if (data1 < 0) {
+                    const auto b = Byte();
+                    if (!b)
+                        return Stop(CutOff, eventAt);
+                    data1 = *b;
+                }
                 if (logging_)
-                    Line().Add(status == 0xF0 ? "SysEx F0 len=" : "SysEx F7 len=").Add(*length).End();
-                pos_ += *length;
-            } else if (status == 0xFF) {
-                const auto type = Byte();
-                const auto length = type ? VarLen() : std::nullopt;
-                if (!length || !Fits(image_, pos_, end_, *length))
-                    return Stop(CutOff, eventAt);
-                const qint64 dataAt = pos_;
-                const bool more = MetaEvent(*type, *length);
-                pos_ = dataAt + *length;
-                if (!more)
-                    return MidiTrackWalkEnd::EndOfTrack;
-            }
-            // F1..F6 and F8..FE carry nothing more.
-            break;
+                    LogChannel(tick_, status >> 4, status & 0x0F, data1, 0);
+                break;
+            default:
+                if (status == 0xF0 || status == 0xF7) {
+                    const auto length = VarLen();
+                    if (!length || !Fits(image_, pos_, end_, *length))
+                        return Stop(CutOff, eventAt);
+                    if (logging_)
+                        Line().Add(status == 0xF0 ? "SysEx F0 len=" : "SysEx F7 len=").Add(*length).End();
+                    pos_ += *length;
+                } else if (status == 0xFF) {
+                    const auto type = Byte();
+                    const auto length = type ? VarLen() : std::nullopt;
+                    if (!length || !Fits(image_, pos_, end_, *length))
+                        return Stop(CutOff, eventAt);
+                    const qint64 dataAt = pos_;
+                    const bool more = MetaEvent(*type, *length);
+                    pos_ = dataAt + *length;
+                    if (!more)
+                        return MidiTrackWalkEnd::EndOfTrack;
+                }
+                // F1..F6 and F8..FE carry nothing more.
+                break;
         }
     }
     return MidiTrackWalkEnd::EndOfData;
 }
 
-void TrackWalk::ChannelEvent(int status, int data1, int data2)
-{
+void TrackWalk::ChannelEvent(int status, int data1, int data2) {
     const int kind = status >> 4;
     const int channel = status & 0x0F;
     const bool noteOn = kind == 0x9 && data2 > 0;
@@ -408,8 +389,7 @@ void TrackWalk::ChannelEvent(int status, int data1, int data2)
     }
 }
 
-void TrackWalk::FillRests(int channel, int velocity)
-{
+void TrackWalk::FillRests(int channel, int velocity) {
     MidiNoteList* list = NoteList(state_, track_);
     if (list == nullptr || q_ <= 0 || lastNoteEnd_ >= tick_)
         return;
@@ -434,39 +414,42 @@ void TrackWalk::FillRests(int channel, int velocity)
         list->Truncated = true;
 }
 
-void TrackWalk::LogChannel(qint64 tick, int kind, int channel, int data1, int data2)
-{
+void TrackWalk::LogChannel(qint64 tick, int kind, int channel, int data1, int data2) {
     LineWriter& line = Line(tick);
     switch (kind) {
-    case 0x8:
-        line.Add("NoteOff  ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" vel=").Add(data2);
-        break;
-    case 0x9:
-        line.Add(data2 > 0 ? "NoteOn   ch=" : "NoteOff  ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" vel=").Add(data2);
-        break;
-    case 0xA:
-        line.Add("PolyAT   ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" press=").Add(data2);
-        break;
-    case 0xB:
-        line.Add("CC       ch=").Add(channel + 1).Add(" cc#=").Add(data1).Add(" val=").Add(data2);
-        break;
-    case 0xC:
-        line.Add("Program  ch=").Add(channel + 1).Add(" prog#=").Add(data1);
-        break;
-    case 0xD:
-        line.Add("ChPress  ch=").Add(channel + 1).Add(" press=").Add(data1);
-        break;
-    case 0xE:
-        line.Add("PitchBend ch=").Add(channel + 1).Add(" val=").Add((data2 % 128) * 128 + (data1 % 128) - 8192);
-        break;
-    default:
-        return;
+        case 0x8:
+            line.Add("NoteOff  ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" vel=").Add(data2);
+            break;
+        case 0x9:
+            line.Add(data2 > 0 ? "NoteOn   ch=" : "NoteOff  ch=")
+                .Add(channel + 1)
+                .Add(" key=")
+                .Add(data1)
+                .Add(" vel=")
+                .Add(data2);
+            break;
+        case 0xA:
+            line.Add("PolyAT   ch=").Add(channel + 1).Add(" key=").Add(data1).Add(" press=").Add(data2);
+            break;
+        case 0xB:
+            line.Add("CC       ch=").Add(channel + 1).Add(" cc#=").Add(data1).Add(" val=").Add(data2);
+            break;
+        case 0xC:
+            line.Add("Program  ch=").Add(channel + 1).Add(" prog#=").Add(data1);
+            break;
+        case 0xD:
+            line.Add("ChPress  ch=").Add(channel + 1).Add(" press=").Add(data1);
+            break;
+        case 0xE:
+            line.Add("PitchBend ch=").Add(channel + 1).Add(" val=").Add((data2 % 128) * 128 + (data1 % 128) - 8192);
+            break;
+        default:
+            return;
     }
     line.End();
 }
 
-bool TrackWalk::MetaEvent(int type, qint64 length)
-{
+bool TrackWalk::MetaEvent(int type, qint64 length) {
     if (type >= 0x01 && type <= 0x07) {
         const bool fits = length > 0 && Fits(image_, pos_, end_, length);
         const QByteArrayView text = fits ? QByteArrayView(image_).sliced(pos_, length) : QByteArrayView();
@@ -505,7 +488,13 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
             // The tempo follows the user's number format; the locale is asked
             // only here, as set-tempo events are few.
             const QByteArray shown = QLocale().toString(bpm, 'f', 3).toUtf8();
-            Line().Add("Meta SetTempo: ").Add(micros).Add(" us/qn  (~").Add(std::string_view(shown.constData(), static_cast<size_t>(shown.size()))).Add(" BPM)").End();
+            Line()
+                .Add("Meta SetTempo: ")
+                .Add(micros)
+                .Add(" us/qn  (~")
+                .Add(std::string_view(shown.constData(), static_cast<size_t>(shown.size())))
+                .Add(" BPM)")
+                .End();
         }
         return true;
     }
@@ -556,23 +545,20 @@ bool TrackWalk::MetaEvent(int type, qint64 length)
 
 }  // namespace
 
-std::optional<int> ReadByte(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<int> ReadByte(const QByteArray& image, qint64& pos, qint64 end) {
     if (!Fits(image, pos, end, 1))
         return std::nullopt;
     return At(image, pos++);
 }
 
-std::optional<int> ReadSignedByte(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<int> ReadSignedByte(const QByteArray& image, qint64& pos, qint64 end) {
     const auto b = ReadByte(image, pos, end);
     if (!b)
         return std::nullopt;
     return *b >= 0x80 ? *b - 0x100 : *b;
 }
 
-std::optional<int> ReadUInt16BE(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<int> ReadUInt16BE(const QByteArray& image, qint64& pos, qint64 end) {
     if (!Fits(image, pos, end, 2))
         return std::nullopt;
     const int value = At(image, pos) << 8 | At(image, pos + 1);
@@ -580,16 +566,14 @@ std::optional<int> ReadUInt16BE(const QByteArray& image, qint64& pos, qint64 end
     return value;
 }
 
-std::optional<int> ReadInt16BE(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<int> ReadInt16BE(const QByteArray& image, qint64& pos, qint64 end) {
     const auto value = ReadUInt16BE(image, pos, end);
     if (!value)
         return std::nullopt;
     return *value >= 0x8000 ? *value - 0x10000 : *value;
 }
 
-std::optional<qint32> ReadUInt24BE(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<qint32> ReadUInt24BE(const QByteArray& image, qint64& pos, qint64 end) {
     if (!Fits(image, pos, end, 3))
         return std::nullopt;
     const qint32 value = At(image, pos) << 16 | At(image, pos + 1) << 8 | At(image, pos + 2);
@@ -597,8 +581,7 @@ std::optional<qint32> ReadUInt24BE(const QByteArray& image, qint64& pos, qint64 
     return value;
 }
 
-std::optional<quint32> ReadUInt32BE(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<quint32> ReadUInt32BE(const QByteArray& image, qint64& pos, qint64 end) {
     if (!Fits(image, pos, end, 4))
         return std::nullopt;
     quint32 value = 0;
@@ -608,8 +591,7 @@ std::optional<quint32> ReadUInt32BE(const QByteArray& image, qint64& pos, qint64
     return value;
 }
 
-std::optional<qint32> ReadVarLen(const QByteArray& image, qint64& pos, qint64 end)
-{
+std::optional<qint32> ReadVarLen(const QByteArray& image, qint64& pos, qint64 end) {
     qint64 at = pos;
     qint64 value = 0;
     for (;;) {
@@ -626,8 +608,7 @@ std::optional<qint32> ReadVarLen(const QByteArray& image, qint64& pos, qint64 en
     return static_cast<qint32>(value);
 }
 
-std::optional<QByteArray> ReadChars(const QByteArray& image, qint64& pos, qint64 end, qint64 count)
-{
+std::optional<QByteArray> ReadChars(const QByteArray& image, qint64& pos, qint64 end, qint64 count) {
     if (!Fits(image, pos, end, count))
         return std::nullopt;
     QByteArray chars = image.mid(pos, count);
@@ -635,20 +616,15 @@ std::optional<QByteArray> ReadChars(const QByteArray& image, qint64& pos, qint64
     return chars;
 }
 
-QByteArray ReadAnsiString(const QByteArray& image, qint64 pos, qint64 count, qint64 end)
-{
+QByteArray ReadAnsiString(const QByteArray& image, qint64 pos, qint64 count, qint64 end) {
     if (count <= 0 || !Fits(image, pos, end, count))
         return {};
     return image.mid(pos, count);
 }
 
-QString HexByte(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
+QString HexByte(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
-bool ReadFileBytes(const QString& path, QByteArray& image)
-{
+bool ReadFileBytes(const QString& path, QByteArray& image) {
     // Only a regular file, and no bigger than a score file may be: a pipe
     // would keep the import waiting and a device such as /dev/zero never ends.
     RegularFileRead file = ReadRegularFile(path, MaxMidiFileBytes);
@@ -656,8 +632,7 @@ bool ReadFileBytes(const QString& path, QByteArray& image)
     return !image.isEmpty();
 }
 
-MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log)
-{
+MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImportLog& log) {
     QByteArray image;
     if (!ReadFileBytes(path, image)) {
         ResetImportState(state);
@@ -669,15 +644,13 @@ MidiFile ScanMidiFile(const QString& path, MidiReaderState& state, const MidiImp
     return ScanMidiImage(image, state, log);
 }
 
-MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log)
-{
+MidiFile ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log) {
     MidiFile file;
     ScanMidiImage(image, state, log, file);
     return file;
 }
 
-void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log, MidiFile& file)
-{
+void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiImportLog& log, MidiFile& file) {
     ResetImportState(state);
 
     file.Image = image;
@@ -750,7 +723,8 @@ void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiIm
 
     // Every chunk takes at least its 8-byte head, so a header that claims
     // more tracks than the file holds does not reserve for them.
-    file.Tracks.reserve(static_cast<size_t>(std::min<qint64>(file.TrackCount, std::max<qint64>(size - pos, 0) / 8 + 1)));
+    file.Tracks.reserve(
+        static_cast<size_t>(std::min<qint64>(file.TrackCount, std::max<qint64>(size - pos, 0) / 8 + 1)));
     for (int track = 1; track <= file.TrackCount; ++track) {
         // Compared in place: a file may hold thousands of chunks.
         const bool tagged = Fits(image, pos, size, 4) && QByteArrayView(image).sliced(pos, 4) == "MTrk";
@@ -796,23 +770,20 @@ void ScanMidiImage(const QByteArray& image, MidiReaderState& state, const MidiIm
     }
 }
 
-MidiTrackWalkEnd ParseMidiTrack(const QByteArray& image, qint64 start, qint64 end, int ticksPerQuarter,
-                                MidiPass pass, MidiReaderState& state, const MidiImportLog& log, int track)
-{
+MidiTrackWalkEnd ParseMidiTrack(const QByteArray& image, qint64 start, qint64 end, int ticksPerQuarter, MidiPass pass,
+                                MidiReaderState& state, const MidiImportLog& log, int track) {
     return TrackWalk(image, start, end, ticksPerQuarter, pass, state, log, track).Run();
 }
 
 std::optional<MidiTrackWalkEnd> ConvertMidiTrack(const MidiFile& file, int track, MidiReaderState& state,
-                                                 const MidiImportLog& log)
-{
+                                                 const MidiImportLog& log) {
     if (!file.Ok() || track < 1 || track > static_cast<int>(file.Tracks.size()))
         return std::nullopt;
     const MidiTrackChunk& chunk = file.Tracks[track - 1];
     return ParseMidiTrack(file.Image, chunk.Start, chunk.End, state.MidiPpqn, MidiPass::Convert, state, log, track);
 }
 
-void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
-{
+void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick) {
     MidiNoteList* list = NoteList(state, track);
     if (list == nullptr)
         return;
@@ -834,8 +805,7 @@ void NoteListStart(MidiReaderState& state, int track, int key, qint64 tick)
     list->NewestOpen[key] = index;
 }
 
-void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
-{
+void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick) {
     MidiNoteList* list = NoteList(state, track);
     if (list == nullptr)
         return;
@@ -861,8 +831,7 @@ void NoteListEnd(MidiReaderState& state, int track, int key, qint64 tick)
 namespace {
 
 // Puts the timeline's memory aside for the next one to build in.
-void DropTempoTimeline(MidiReaderState& state)
-{
+void DropTempoTimeline(MidiReaderState& state) {
     if (state.TempoTimeline) {
         state.SpareTimeline = std::move(*state.TempoTimeline);
         state.TempoTimeline.reset();
@@ -871,19 +840,16 @@ void DropTempoTimeline(MidiReaderState& state)
 
 }  // namespace
 
-void ResetTempoMap(MidiReaderState& state)
-{
+void ResetTempoMap(MidiReaderState& state) {
     state.TempoMap.assign(1, TempoMapEntry{0, 500000});
     DropTempoTimeline(state);
 }
 
-void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter)
-{
+void AddTempoChange(MidiReaderState& state, qint64 tick, qint32 microsPerQuarter) {
     state.TempoMap.push_back(TempoMapEntry{tick, microsPerQuarter});
 }
 
-void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter)
-{
+void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter) {
     DropTempoTimeline(state);
     // Without ticks per quarter there is no time to give; times then read 0.
     if (ticksPerQuarter <= 0)
@@ -896,7 +862,8 @@ void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter)
     for (const TempoMapEntry& entry : state.TempoMap) {
         sorted = sorted && (timeline.empty() || timeline.back().Tick <= entry.Tick);
         // The entry's place in the map rides in StartMs until the times are worked out.
-        timeline.push_back(TempoTimelineEntry{entry.Tick, entry.MicrosPerQuarter, static_cast<double>(timeline.size())});
+        timeline.push_back(
+            TempoTimelineEntry{entry.Tick, entry.MicrosPerQuarter, static_cast<double>(timeline.size())});
     }
     // By tick and then by place in the map, so the reset entry stays ahead of a
     // change at tick 0: a stable order without the buffer a stable sort takes.
@@ -915,8 +882,7 @@ void BuildTempoTimeline(MidiReaderState& state, int ticksPerQuarter)
     state.TempoTimeline = std::move(timeline);
 }
 
-double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
-{
+double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksPerQuarter) {
     if (ticksPerQuarter <= 0)
         return 0;
     if (!state.TempoTimeline || state.TempoTimeline->empty())
@@ -929,12 +895,10 @@ double TicksToMilliseconds(const MidiReaderState& state, qint64 tick, int ticksP
     const TempoTimelineEntry& entry = *(after - 1);
     if (entry.Tick == tick)
         return entry.StartMs;
-    return entry.StartMs +
-           static_cast<double>(tick - entry.Tick) / ticksPerQuarter * (entry.MicrosPerQuarter / 1000.0);
+    return entry.StartMs + static_cast<double>(tick - entry.Tick) / ticksPerQuarter * (entry.MicrosPerQuarter / 1000.0);
 }
 
-QString FormatMidiTime(const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
-{
+QString FormatMidiTime(const MidiReaderState& state, qint64 tick, int ticksPerQuarter) {
     std::string text;
     AppendMidiTime(text, state, tick, ticksPerQuarter);
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -948,14 +912,13 @@ namespace {
 // exact half can come out otherwise; a double that ends in an exact half of a
 // thousandth is an odd number of sixteenths (1/2000 = 125/16 thousandths), and
 // four decimals write it exactly.
-void AppendSeconds(std::string& out, double seconds)
-{
+void AppendSeconds(std::string& out, double seconds) {
     char buffer[400];
     const double sixteenths = seconds * 16.0;
-    const bool half = std::isfinite(sixteenths) && sixteenths == std::floor(sixteenths) &&
-                      std::fmod(sixteenths, 2.0) != 0.0;
-    const auto done = std::to_chars(std::begin(buffer), std::end(buffer), seconds, std::chars_format::fixed,
-                                    half ? 4 : 3);
+    const bool half =
+        std::isfinite(sixteenths) && sixteenths == std::floor(sixteenths) && std::fmod(sixteenths, 2.0) != 0.0;
+    const auto done =
+        std::to_chars(std::begin(buffer), std::end(buffer), seconds, std::chars_format::fixed, half ? 4 : 3);
     if (done.ec != std::errc()) {
         out.append(QByteArray::number(seconds, 'f', 3).toStdString());
         return;
@@ -986,8 +949,7 @@ void AppendSeconds(std::string& out, double seconds)
 
 }  // namespace
 
-void AppendMidiTime(std::string& out, const MidiReaderState& state, qint64 tick, int ticksPerQuarter)
-{
+void AppendMidiTime(std::string& out, const MidiReaderState& state, qint64 tick, int ticksPerQuarter) {
     double ms = 0;
     if (state.MidiIsSmpte && state.MidiUsPerTick > 0)
         ms = static_cast<double>(tick) * state.MidiUsPerTick / 1000.0;
@@ -1001,8 +963,7 @@ void AppendMidiTime(std::string& out, const MidiReaderState& state, qint64 tick,
     out.push_back('s');
 }
 
-void LogLine(const MidiImportLog& log, const QString& text)
-{
+void LogLine(const MidiImportLog& log, const QString& text) {
     if (log.AddLine)
         log.AddLine(text);
     if (log.AddBytes) {

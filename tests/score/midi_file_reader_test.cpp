@@ -24,8 +24,7 @@
 
 // Readable failure messages for Qt strings.
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-static void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
+static void PrintTo(const QByteArray& bytes, std::ostream* os) {
     *os << "bytes \"" << bytes.toHex(' ').toStdString() << '"';
 }
 
@@ -34,16 +33,14 @@ namespace {
 
 // ---- Building Standard MIDI Files byte by byte ----
 
-QByteArray B(std::initializer_list<int> bytes)
-{
+QByteArray B(std::initializer_list<int> bytes) {
     QByteArray out;
     for (int b : bytes)
         out.append(static_cast<char>(b));
     return out;
 }
 
-QByteArray VarLen(quint32 value)
-{
+QByteArray VarLen(quint32 value) {
     QByteArray out(1, static_cast<char>(value & 0x7F));
     while (value >>= 7)
         out.prepend(static_cast<char>((value & 0x7F) | 0x80));
@@ -52,19 +49,16 @@ QByteArray VarLen(quint32 value)
 
 QByteArray U32(quint32 v) { return B({int(v >> 24), int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)}); }
 
-QByteArray Header(int format, int tracks, int division, quint32 length = 6)
-{
-    return "MThd" + U32(length) + B({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF,
-                                     (division >> 8) & 0xFF, division & 0xFF});
+QByteArray Header(int format, int tracks, int division, quint32 length = 6) {
+    return "MThd" + U32(length) +
+           B({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF, (division >> 8) & 0xFF, division & 0xFF});
 }
 
-QByteArray Chunk(const QByteArray& data, std::optional<quint32> length = std::nullopt)
-{
+QByteArray Chunk(const QByteArray& data, std::optional<quint32> length = std::nullopt) {
     return "MTrk" + U32(length.value_or(static_cast<quint32>(data.size()))) + data;
 }
 
-QByteArray Smf(int format, int division, const std::vector<QByteArray>& tracks)
-{
+QByteArray Smf(int format, int division, const std::vector<QByteArray>& tracks) {
     QByteArray out = Header(format, static_cast<int>(tracks.size()), division);
     for (const QByteArray& t : tracks)
         out += Chunk(t);
@@ -73,8 +67,7 @@ QByteArray Smf(int format, int division, const std::vector<QByteArray>& tracks)
 
 // Event helpers: a delta time followed by the event's bytes.
 QByteArray Ev(quint32 delta, std::initializer_list<int> bytes) { return VarLen(delta) + B(bytes); }
-QByteArray Meta(quint32 delta, int type, const QByteArray& data)
-{
+QByteArray Meta(quint32 delta, int type, const QByteArray& data) {
     return VarLen(delta) + B({0xFF, type}) + VarLen(static_cast<quint32>(data.size())) + data;
 }
 QByteArray EndOfTrack() { return Meta(0, 0x2F, {}); }
@@ -90,22 +83,19 @@ struct ReaderRun {
     explicit ReaderRun(const QByteArray& image) { file = ScanMidiImage(image, state, log); }
 
     // The convert pass of one track; returns its log lines only.
-    std::vector<QString> Convert(int track)
-    {
+    std::vector<QString> Convert(int track) {
         const size_t before = lines.size();
         ConvertMidiTrack(file, track, state, log);
         return {lines.begin() + static_cast<long>(before), lines.end()};
     }
-    std::vector<QString> ConvertAll()
-    {
+    std::vector<QString> ConvertAll() {
         std::vector<QString> all;
         for (int t = 1; t <= file.TrackCount; ++t)
             for (const QString& line : Convert(t))
                 all.push_back(line);
         return all;
     }
-    bool HasLineStartingWith(const QString& prefix) const
-    {
+    bool HasLineStartingWith(const QString& prefix) const {
         for (const QString& line : lines)
             if (line.startsWith(prefix))
                 return true;
@@ -113,8 +103,7 @@ struct ReaderRun {
     }
 };
 
-std::vector<QString> Lines(std::initializer_list<const char*> texts)
-{
+std::vector<QString> Lines(std::initializer_list<const char*> texts) {
     std::vector<QString> out;
     for (const char* t : texts)
         out.push_back(QString::fromUtf8(t));
@@ -129,8 +118,7 @@ protected:
 
 // ---- Byte readers ----
 
-TEST_F(MidiFileReaderTest, VarLenReadsAnyLengthWithinThirtyTwoBits)
-{
+TEST_F(MidiFileReaderTest, VarLenReadsAnyLengthWithinThirtyTwoBits) {
     struct Case {
         QByteArray bytes;
         std::optional<qint32> value;
@@ -144,8 +132,8 @@ TEST_F(MidiFileReaderTest, VarLenReadsAnyLengthWithinThirtyTwoBits)
         {B({0x81, 0x80, 0x80, 0x80, 0x00}), 268435456},
         {B({0x87, 0xFF, 0xFF, 0xFF, 0x7F}), 2147483647},
         {B({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x81, 0x00}), 128},  // leading zero groups
-        {B({0x88, 0x80, 0x80, 0x80, 0x00}), std::nullopt},            // 2^31
-        {B({0x81, 0x80}), std::nullopt},                              // never ends
+        {B({0x88, 0x80, 0x80, 0x80, 0x00}), std::nullopt},           // 2^31
+        {B({0x81, 0x80}), std::nullopt},                             // never ends
         {QByteArray(), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -156,8 +144,7 @@ TEST_F(MidiFileReaderTest, VarLenReadsAnyLengthWithinThirtyTwoBits)
     }
 }
 
-TEST_F(MidiFileReaderTest, ByteReadersStopAtTheLimit)
-{
+TEST_F(MidiFileReaderTest, ByteReadersStopAtTheLimit) {
     const QByteArray image = B({0x80, 0x00, 0x00, 0x01, 0xE7, 0x28, 0xFD});
     qint64 pos = 0;
     EXPECT_EQ(ReadUInt32BE(image, pos, image.size()), 0x80000001u);
@@ -184,8 +171,7 @@ TEST_F(MidiFileReaderTest, ByteReadersStopAtTheLimit)
 
 // ---- The event walk of one track ----
 
-TEST_F(MidiFileReaderTest, EventWalkLogsEachEventAsGiven)
-{
+TEST_F(MidiFileReaderTest, EventWalkLogsEachEventAsGiven) {
     struct Case {
         const char* name;
         QByteArray events;
@@ -199,15 +185,15 @@ TEST_F(MidiFileReaderTest, EventWalkLogsEachEventAsGiven)
          Lines({"0t  0.000s  Tr1  NoteOn   ch=1 key=60 vel=64", "480t  0.500s  Tr1  NoteOff  ch=1 key=60 vel=0",
                 "480t  0.500s  Tr1  NoteOn   ch=1 key=62 vel=64", "960t  1.000s  Tr1  NoteOff  ch=1 key=62 vel=0"})},
         {"running status across a text event and a sysex",
-         Ev(0, {0x91, 60, 64}) + Meta(0, 0x01, "hi") + Ev(0, {60, 0}) + Ev(0, {0xF0, 2, 0x01, 0xF7}) +
-             Ev(0, {62, 64}) + Ev(0, {0xF7, 1, 0x05}) + Ev(0, {62, 0}),
+         Ev(0, {0x91, 60, 64}) + Meta(0, 0x01, "hi") + Ev(0, {60, 0}) + Ev(0, {0xF0, 2, 0x01, 0xF7}) + Ev(0, {62, 64}) +
+             Ev(0, {0xF7, 1, 0x05}) + Ev(0, {62, 0}),
          Lines({"0t  0.000s  Tr1  NoteOn   ch=2 key=60 vel=64", "0t  0.000s  Tr1  Meta Text: hi",
                 "0t  0.000s  Tr1  NoteOff  ch=2 key=60 vel=0", "0t  0.000s  Tr1  SysEx F0 len=2",
                 "0t  0.000s  Tr1  NoteOn   ch=2 key=62 vel=64", "0t  0.000s  Tr1  SysEx F7 len=1",
                 "0t  0.000s  Tr1  NoteOff  ch=2 key=62 vel=0"})},
         {"every channel event kind",
-         Ev(0, {0x80, 60, 64}) + Ev(0, {0xA0, 60, 16}) + Ev(0, {0xB0, 7, 100}) + Ev(0, {0xC0, 5}) +
-             Ev(0, {0xD0, 32}) + Ev(0, {0xE2, 0x00, 0x30}) + Ev(0, {0xEF, 0x7F, 0x7F}),
+         Ev(0, {0x80, 60, 64}) + Ev(0, {0xA0, 60, 16}) + Ev(0, {0xB0, 7, 100}) + Ev(0, {0xC0, 5}) + Ev(0, {0xD0, 32}) +
+             Ev(0, {0xE2, 0x00, 0x30}) + Ev(0, {0xEF, 0x7F, 0x7F}),
          Lines({"0t  0.000s  Tr1  NoteOff  ch=1 key=60 vel=64", "0t  0.000s  Tr1  PolyAT   ch=1 key=60 press=16",
                 "0t  0.000s  Tr1  CC       ch=1 cc#=7 val=100", "0t  0.000s  Tr1  Program  ch=1 prog#=5",
                 "0t  0.000s  Tr1  ChPress  ch=1 press=32", "0t  0.000s  Tr1  PitchBend ch=3 val=-2048",
@@ -225,8 +211,7 @@ TEST_F(MidiFileReaderTest, EventWalkLogsEachEventAsGiven)
          Lines({"0t  0.000s  Tr1  Meta SetTempo: 960000 us/qn  (~62.500 BPM)"}), 62},
         {"tempo 37.5 rounds to the even 38", Meta(0, 0x51, B({0x18, 0x6A, 0x00})),
          Lines({"0t  0.000s  Tr1  Meta SetTempo: 1600000 us/qn  (~37.500 BPM)"}), 38},
-        {"tempo 0 changes nothing",
-         Meta(0, 0x51, B({0x0E, 0xA6, 0x00})) + Meta(0, 0x51, B({0, 0, 0})),
+        {"tempo 0 changes nothing", Meta(0, 0x51, B({0x0E, 0xA6, 0x00})) + Meta(0, 0x51, B({0, 0, 0})),
          Lines({"0t  0.000s  Tr1  Meta SetTempo: 960000 us/qn  (~62.500 BPM)",
                 "0t  0.000s  Tr1  Meta SetTempo: 0 us/qn  (~0.000 BPM)"}),
          62},
@@ -287,15 +272,13 @@ TEST_F(MidiFileReaderTest, EventWalkLogsEachEventAsGiven)
     }
 }
 
-TEST_F(MidiFileReaderTest, TempoUsesTheUsersNumberFormat)
-{
+TEST_F(MidiFileReaderTest, TempoUsesTheUsersNumberFormat) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ReaderRun run(Smf(0, 480, {Meta(0, 0x51, B({0, 0, 16}))}));
     EXPECT_EQ(run.Convert(1), Lines({"0t  0.000s  Tr1  Meta SetTempo: 16 us/qn  (~3.750.000,000 BPM)"}));
 }
 
-TEST_F(MidiFileReaderTest, TextEventsKeepTheirBytes)
-{
+TEST_F(MidiFileReaderTest, TextEventsKeepTheirBytes) {
     const QByteArray persian = B({0xC7, 0xED, 0x98});
     ReaderRun run(Smf(0, 480, {Meta(0, 0x03, persian)}));
     EXPECT_EQ(run.state.MidiTrackNames.at(1), "Tr1 - " + persian);
@@ -305,22 +288,21 @@ TEST_F(MidiFileReaderTest, TextEventsKeepTheirBytes)
 
 // ---- Header and track table ----
 
-TEST_F(MidiFileReaderTest, HeaderLinesAndTiming)
-{
+TEST_F(MidiFileReaderTest, HeaderLinesAndTiming) {
     {
         SCOPED_TRACE("header length 10 skips four bytes");
         const QByteArray image =
             Header(0, 1, 96, 10) + B({0xDE, 0xAD, 0xBE, 0xEF}) + Chunk(Ev(96, {0x90, 60, 64}) + EndOfTrack());
         ReaderRun run(image);
         ASSERT_TRUE(run.file.Ok());
-        EXPECT_EQ(run.lines, Lines({"===== MIDI Header =====", "Format: 0, Tracks: 1, Division: 96",
-                                    "Timing: PPQN = 96"}));
+        EXPECT_EQ(run.lines,
+                  Lines({"===== MIDI Header =====", "Format: 0, Tracks: 1, Division: 96", "Timing: PPQN = 96"}));
         EXPECT_EQ(run.Convert(1).at(2), QStringLiteral("96t  0.500s  Tr1  NoteOn   ch=1 key=60 vel=64"));
     }
     {
         SCOPED_TRACE("SMPTE 25 fps, 40 ticks a frame");
-        ReaderRun run(Smf(0, 0xE728, {Meta(0, 0x03, "name") + Meta(0, 0x51, B({0x0F, 0x42, 0x40})) +
-                                Ev(1000, {0x90, 60, 64})}));
+        ReaderRun run(
+            Smf(0, 0xE728, {Meta(0, 0x03, "name") + Meta(0, 0x51, B({0x0F, 0x42, 0x40})) + Ev(1000, {0x90, 60, 64})}));
         EXPECT_EQ(run.lines, Lines({"===== MIDI Header =====", "Format: 0, Tracks: 1, Division: -6360",
                                     "Timing: SMPTE 25 fps, 40 ticks/frame"}));
         EXPECT_TRUE(run.state.MidiIsSmpte);
@@ -349,8 +331,7 @@ TEST_F(MidiFileReaderTest, HeaderLinesAndTiming)
         ReaderRun run(Smf(0, 0, {Meta(0, 0x51, B({0x07, 0xA1, 0x20})) + Ev(5, {0x90, 60, 64}) + Ev(7, {60, 0})}));
         ASSERT_TRUE(run.file.Ok());
         EXPECT_EQ(run.lines, Lines({"===== MIDI Header =====", "Format: 0, Tracks: 1, Division: 0",
-                                    "[WARN] Invalid PPQN division; timing may be incorrect.",
-                                    "Timing: PPQN = 0"}));
+                                    "[WARN] Invalid PPQN division; timing may be incorrect.", "Timing: PPQN = 0"}));
         EXPECT_FALSE(run.state.TempoTimeline.has_value());
         EXPECT_EQ(run.Convert(1), Lines({"0t  0.000s  Tr1  Meta SetTempo: 500000 us/qn  (~120.000 BPM)",
                                          "5t  0.000s  Tr1  NoteOn   ch=1 key=60 vel=64",
@@ -359,8 +340,7 @@ TEST_F(MidiFileReaderTest, HeaderLinesAndTiming)
     }
 }
 
-TEST_F(MidiFileReaderTest, FilesThatEndTheImport)
-{
+TEST_F(MidiFileReaderTest, FilesThatEndTheImport) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString empty = dir.filePath("empty.mid");
@@ -419,8 +399,7 @@ TEST_F(MidiFileReaderTest, FilesThatEndTheImport)
     }
 }
 
-TEST_F(MidiFileReaderTest, ChunkLengthPastTheEndKeepsTheEventsThatArePresent)
-{
+TEST_F(MidiFileReaderTest, ChunkLengthPastTheEndKeepsTheEventsThatArePresent) {
     const QByteArray events = Ev(0, {0x90, 60, 64}) + Ev(480, {60, 0}) + EndOfTrack();
     for (quint32 length : {static_cast<quint32>(events.size()) + 1000u, 0xFFFFFFFFu}) {
         ReaderRun run(Header(0, 1, 480) + Chunk(events, length));
@@ -429,14 +408,13 @@ TEST_F(MidiFileReaderTest, ChunkLengthPastTheEndKeepsTheEventsThatArePresent)
                                                    "only %2 bytes are read.")
                                         .arg(length)
                                         .arg(events.size()));
-        EXPECT_EQ(run.Convert(1), Lines({"0t  0.000s  Tr1  NoteOn   ch=1 key=60 vel=64",
-                                         "480t  0.500s  Tr1  NoteOff  ch=1 key=60 vel=0",
-                                         "480t  0.500s  Tr1  Meta EndOfTrack"}));
+        EXPECT_EQ(run.Convert(1),
+                  Lines({"0t  0.000s  Tr1  NoteOn   ch=1 key=60 vel=64",
+                         "480t  0.500s  Tr1  NoteOff  ch=1 key=60 vel=0", "480t  0.500s  Tr1  Meta EndOfTrack"}));
     }
 }
 
-TEST_F(MidiFileReaderTest, ScanTakesNamesTempoAndMeterAndASecondImportStartsAfresh)
-{
+TEST_F(MidiFileReaderTest, ScanTakesNamesTempoAndMeterAndASecondImportStartsAfresh) {
     std::vector<QByteArray> tracks;
     for (int t = 1; t <= 20; ++t)
         tracks.push_back(Meta(0, 0x03, "n" + QByteArray::number(t)) + EndOfTrack());
@@ -465,16 +443,14 @@ TEST_F(MidiFileReaderTest, ScanTakesNamesTempoAndMeterAndASecondImportStartsAfre
 
 // ---- Note lists, rests and time ----
 
-std::vector<std::tuple<int, qint64, qint64>> Records(const MidiReaderState& state, int track)
-{
+std::vector<std::tuple<int, qint64, qint64>> Records(const MidiReaderState& state, int track) {
     std::vector<std::tuple<int, qint64, qint64>> out;
     for (const MidiNoteRecord& r : state.TrackNoteLists.at(track).Records)
         out.emplace_back(r.Key, r.StartTick, r.LengthTicks);
     return out;
 }
 
-TEST_F(MidiFileReaderTest, NoteListsWithRests)
-{
+TEST_F(MidiFileReaderTest, NoteListsWithRests) {
     using R = std::vector<std::tuple<int, qint64, qint64>>;
     struct Case {
         const char* name;
@@ -485,19 +461,22 @@ TEST_F(MidiFileReaderTest, NoteListsWithRests)
         {"note, rest of a quarter, note",
          Ev(0, {0x90, 60, 90}) + Ev(480, {0x80, 60, 0}) + Ev(480, {0x90, 62, 90}) + Ev(480, {0x80, 62, 0}),
          {{60, 0, 480}, {0, 480, 480}, {62, 960, 480}}},
-        {"first note at 1200", Ev(1200, {0x90, 60, 90}) + Ev(480, {60, 0}),
+        {"first note at 1200",
+         Ev(1200, {0x90, 60, 90}) + Ev(480, {60, 0}),
          {{0, 0, 480}, {0, 480, 480}, {0, 960, 240}, {60, 1200, 480}}},
         {"overlapping notes in note-on order",
          Ev(0, {0x90, 60, 90}) + Ev(0, {64, 90}) + Ev(480, {60, 0}) + Ev(480, {64, 0}),
          {{60, 0, 480}, {64, 0, 960}}},
-        {"a note never closed keeps length 0", Ev(0, {0x90, 60, 90}) + Ev(480, {0x91, 60, 0}) + Ev(0, {0x90, 62, 90}),
+        {"a note never closed keeps length 0",
+         Ev(0, {0x90, 60, 90}) + Ev(480, {0x91, 60, 0}) + Ev(0, {0x90, 62, 90}),
          {{60, 0, 480}, {62, 480, 0}}},
-        {"a note-off on another channel closes the key", Ev(0, {0x90, 60, 90}) + Ev(240, {0x8F, 60, 0}),
+        {"a note-off on another channel closes the key",
+         Ev(0, {0x90, 60, 90}) + Ev(240, {0x8F, 60, 0}),
          {{60, 0, 240}}},
-        {"a stray note-off moves the last note end", Ev(960, {0x80, 70, 0}) + Ev(0, {0x90, 60, 90}),
-         {{60, 960, 0}}},
+        {"a stray note-off moves the last note end", Ev(960, {0x80, 70, 0}) + Ev(0, {0x90, 60, 90}), {{60, 960, 0}}},
         {"a note closed where it starts stays open for the next note-off",
-         Ev(0, {0x90, 60, 90}) + Ev(0, {60, 0}) + Ev(480, {0x80, 60, 0}), {{60, 0, 480}}},
+         Ev(0, {0x90, 60, 90}) + Ev(0, {60, 0}) + Ev(480, {0x80, 60, 0}),
+         {{60, 0, 480}}},
         {"the same key struck twice closes the newer first",
          Ev(0, {0x90, 60, 90}) + Ev(100, {60, 91}) + Ev(100, {60, 0}) + Ev(100, {60, 0}),
          {{60, 0, 300}, {0, 0, 100}, {60, 100, 100}}},
@@ -515,8 +494,7 @@ TEST_F(MidiFileReaderTest, NoteListsWithRests)
     }
 }
 
-TEST_F(MidiFileReaderTest, TimesRoundAnExactHalfAwayFromZero)
-{
+TEST_F(MidiFileReaderTest, TimesRoundAnExactHalfAwayFromZero) {
     MidiReaderState state;
     state.TempoMap = {TempoMapEntry{0, 500000}};
     BuildTempoTimeline(state, 480);
@@ -534,20 +512,17 @@ TEST_F(MidiFileReaderTest, TimesRoundAnExactHalfAwayFromZero)
     EXPECT_EQ(FormatMidiTime(state, 16015, 8), "16015t  1000.938s");
 }
 
-TEST_F(MidiFileReaderTest, RestRowsCarryTheNoteOnsChannelAndVelocity)
-{
+TEST_F(MidiFileReaderTest, RestRowsCarryTheNoteOnsChannelAndVelocity) {
     ReaderRun run(Smf(0, 480, {Ev(0, {0x92, 60, 90}) + Ev(480, {60, 0}) + Ev(480, {62, 77})}));
-    EXPECT_EQ(run.Convert(1), Lines({"0t  0.000s  Tr1  NoteOn   ch=3 key=60 vel=90",
-                                     "480t  0.500s  Tr1  NoteOff  ch=3 key=60 vel=0",
-                                     "480t  0.500s  Tr1  NoteOn   ch=3 key=0 vel=77",
-                                     "960t  1.000s  Tr1  NoteOff  ch=3 key=0 vel=77",
-                                     "960t  1.000s  Tr1  NoteOn   ch=3 key=62 vel=77"}));
+    EXPECT_EQ(run.Convert(1),
+              Lines({"0t  0.000s  Tr1  NoteOn   ch=3 key=60 vel=90", "480t  0.500s  Tr1  NoteOff  ch=3 key=60 vel=0",
+                     "480t  0.500s  Tr1  NoteOn   ch=3 key=0 vel=77", "960t  1.000s  Tr1  NoteOff  ch=3 key=0 vel=77",
+                     "960t  1.000s  Tr1  NoteOn   ch=3 key=62 vel=77"}));
 }
 
 // Every key pairs its note-offs with its note-ons alike: a data byte above
 // 127, and keys no data byte can carry, as an ordinary key.
-TEST_F(MidiFileReaderTest, AnyKeyPairsItsNotesAlike)
-{
+TEST_F(MidiFileReaderTest, AnyKeyPairsItsNotesAlike) {
     for (const int key : {60, 128, 200, 255, 256, 300, -1}) {
         SCOPED_TRACE(key);
         MidiReaderState state;
@@ -564,8 +539,9 @@ TEST_F(MidiFileReaderTest, AnyKeyPairsItsNotesAlike)
         using R = std::vector<std::tuple<int, qint64, qint64>>;
         EXPECT_EQ(Records(state, 1), (R{{key, 0, 400}, {key, 100, 200}, {61, 350, 250}, {key, 500, 0}}));
     }
-    ReaderRun run(Smf(0, 480, {Ev(0, {0x90, 200, 90}) + Ev(0, {0x90, 60, 90}) + Ev(0, {0x90, 200, 90}) +
-                               Ev(480, {0x80, 200, 0}) + Ev(0, {0x80, 60, 0}) + Ev(480, {0x80, 200, 0})}));
+    ReaderRun run(Smf(0, 480,
+                      {Ev(0, {0x90, 200, 90}) + Ev(0, {0x90, 60, 90}) + Ev(0, {0x90, 200, 90}) +
+                       Ev(480, {0x80, 200, 0}) + Ev(0, {0x80, 60, 0}) + Ev(480, {0x80, 200, 0})}));
     run.Convert(1);
     using R = std::vector<std::tuple<int, qint64, qint64>>;
     EXPECT_EQ(Records(run.state, 1), (R{{200, 0, 960}, {60, 0, 480}, {200, 0, 480}}));
@@ -574,8 +550,7 @@ TEST_F(MidiFileReaderTest, AnyKeyPairsItsNotesAlike)
 // Unlogged, the rests of a gap are added together; the lists must be those
 // of the logged walk, including a key-0 note open across the rests, a last
 // rest shorter than a quarter, and the cut at the lists' capacity.
-TEST_F(MidiFileReaderTest, RestsAreTheSameWithoutALog)
-{
+TEST_F(MidiFileReaderTest, RestsAreTheSameWithoutALog) {
     const struct {
         const char* name;
         int division;
@@ -603,8 +578,7 @@ TEST_F(MidiFileReaderTest, RestsAreTheSameWithoutALog)
     }
 }
 
-TEST_F(MidiFileReaderTest, LongGapStopsAtTheListsCapacity)
-{
+TEST_F(MidiFileReaderTest, LongGapStopsAtTheListsCapacity) {
     ReaderRun run(Smf(0, 1, {Ev(10000000, {0x90, 60, 90}) + Ev(10, {60, 0}) + Ev(0, {0xB0, 7, 1})}));
     const auto lines = run.Convert(1);
     const MidiNoteList& list = run.state.TrackNoteLists.at(1);
@@ -617,8 +591,7 @@ TEST_F(MidiFileReaderTest, LongGapStopsAtTheListsCapacity)
     EXPECT_EQ(lines.back(), QStringLiteral("10000010t  5000005.000s  Tr1  CC       ch=1 cc#=7 val=1"));
 }
 
-TEST_F(MidiFileReaderTest, TempoChangesOfTrackOneTimeTrackTwo)
-{
+TEST_F(MidiFileReaderTest, TempoChangesOfTrackOneTimeTrackTwo) {
     const QByteArray tempoTrack =
         Meta(0, 0x51, B({0x07, 0xA1, 0x20})) + Meta(960, 0x51, B({0x0F, 0x42, 0x40})) + EndOfTrack();
     const QByteArray melody = Ev(480, {0x90, 60, 64}) + Ev(1440, {60, 0}) + Ev(480, {0xB0, 1, 1});
@@ -635,8 +608,7 @@ TEST_F(MidiFileReaderTest, TempoChangesOfTrackOneTimeTrackTwo)
     EXPECT_EQ(lines.at(4), QStringLiteral("2400t  4.000s  Tr2  CC       ch=1 cc#=1 val=1"));
 }
 
-TEST_F(MidiFileReaderTest, TimelineSortsTempoChangesOfAllTracks)
-{
+TEST_F(MidiFileReaderTest, TimelineSortsTempoChangesOfAllTracks) {
     MidiReaderState state;
     ResetTempoMap(state);
     AddTempoChange(state, 960, 1000000);
@@ -661,21 +633,18 @@ TEST_F(MidiFileReaderTest, TimelineSortsTempoChangesOfAllTracks)
 
 // ---- Truncated and damaged files ----
 
-QByteArray TwoTrackFile()
-{
+QByteArray TwoTrackFile() {
     const QByteArray conductor = Meta(0, 0x03, "Tempo") + Meta(0, 0x51, B({0x07, 0xA1, 0x20})) +
                                  Meta(0, 0x58, B({6, 3, 24, 8})) + Meta(960, 0x51, B({0x0B, 0x71, 0xB0})) +
                                  EndOfTrack();
-    const QByteArray melody = Meta(0, 0x03, "Melody") + Ev(0, {0xC1, 40}) + Ev(0, {0x91, 60, 80}) +
-                              Ev(240, {60, 0}) + Ev(0, {0xF0, 3, 1, 2, 0xF7}) + Ev(240, {62, 80}) +
-                              Meta(0, 0x01, "x") + Ev(480, {62, 0}) + Ev(0, {0xE1, 0, 0x40}) +
-                              Ev(120, {0x81, 64, 0}) + Meta(0, 0x59, B({1, 0})) + EndOfTrack();
+    const QByteArray melody = Meta(0, 0x03, "Melody") + Ev(0, {0xC1, 40}) + Ev(0, {0x91, 60, 80}) + Ev(240, {60, 0}) +
+                              Ev(0, {0xF0, 3, 1, 2, 0xF7}) + Ev(240, {62, 80}) + Meta(0, 0x01, "x") + Ev(480, {62, 0}) +
+                              Ev(0, {0xE1, 0, 0x40}) + Ev(120, {0x81, 64, 0}) + Meta(0, 0x59, B({1, 0})) + EndOfTrack();
     return Smf(1, 480, {conductor, melody});
 }
 
 // Event lines of each track, keyed by track number.
-std::map<int, std::vector<QString>> EventsByTrack(const std::vector<QString>& lines)
-{
+std::map<int, std::vector<QString>> EventsByTrack(const std::vector<QString>& lines) {
     static const QRegularExpression event(QStringLiteral("^\\d+t  \\S+  Tr(\\d+)  "));
     std::map<int, std::vector<QString>> out;
     for (const QString& line : lines) {
@@ -687,13 +656,11 @@ std::map<int, std::vector<QString>> EventsByTrack(const std::vector<QString>& li
 }
 
 template <typename T>
-bool IsPrefix(const std::vector<T>& part, const std::vector<T>& whole)
-{
+bool IsPrefix(const std::vector<T>& part, const std::vector<T>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-TEST_F(MidiFileReaderTest, EveryCutOfAValidFileEndsInALogLineAndKeepsAPrefix)
-{
+TEST_F(MidiFileReaderTest, EveryCutOfAValidFileEndsInALogLineAndKeepsAPrefix) {
     const QByteArray full = TwoTrackFile();
     ReaderRun whole(full);
     const auto fullEvents = EventsByTrack(whole.ConvertAll());
@@ -715,8 +682,7 @@ TEST_F(MidiFileReaderTest, EveryCutOfAValidFileEndsInALogLineAndKeepsAPrefix)
 // An event as both tools see it: track, tick, kind and data, channels from 0.
 using PeerEvent = std::string;
 
-std::optional<PeerEvent> FromOurLine(const QString& line)
-{
+std::optional<PeerEvent> FromOurLine(const QString& line) {
     static const QRegularExpression row(QStringLiteral("^(\\d+)t  \\S+  Tr(\\d+)  (.*)$"));
     const auto m = row.match(line);
     if (!m.hasMatch())
@@ -783,8 +749,7 @@ std::optional<PeerEvent> FromOurLine(const QString& line)
     return std::nullopt;
 }
 
-std::optional<PeerEvent> FromMidicsvRow(const QString& row)
-{
+std::optional<PeerEvent> FromMidicsvRow(const QString& row) {
     QStringList f = row.split(QStringLiteral(", "));
     if (f.size() < 3 || f[0] == "0")
         return std::nullopt;
@@ -793,12 +758,13 @@ std::optional<PeerEvent> FromMidicsvRow(const QString& row)
     const auto arg = [&](int i) { return i + 3 < f.size() ? f[i + 3] : QString(); };
     const auto unquote = [](QString s) { return s.mid(1, s.size() - 2); };
     static const std::map<QString, QString> channel = {
-        {"Note_off_c", "off"},      {"Poly_aftertouch_c", "polyat"},       {"Control_c", "cc"},
-        {"Program_c", "program"},   {"Channel_aftertouch_c", "chpress"}, {"Pitch_bend_c", "bend"},
+        {"Note_off_c", "off"},    {"Poly_aftertouch_c", "polyat"},     {"Control_c", "cc"},
+        {"Program_c", "program"}, {"Channel_aftertouch_c", "chpress"}, {"Pitch_bend_c", "bend"},
     };
     static const std::map<QString, QString> texts = {
-        {"Text_t", "Text"},         {"Copyright_t", "Copyright"}, {"Title_t", "TrackName"},
-        {"Instrument_name_t", "Instrument"}, {"Lyric_t", "Lyric"}, {"Marker_t", "Marker"},
+        {"Text_t", "Text"},          {"Copyright_t", "Copyright"},
+        {"Title_t", "TrackName"},    {"Instrument_name_t", "Instrument"},
+        {"Lyric_t", "Lyric"},        {"Marker_t", "Marker"},
         {"Cue_point_t", "CuePoint"},
     };
     if (type == "Note_on_c")
@@ -835,8 +801,7 @@ std::optional<PeerEvent> FromMidicsvRow(const QString& row)
 
 class MidicsvPeer : public MidiFileReaderTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MidiFileReaderTest::SetUp();
         midicsv_ = QStandardPaths::findExecutable(QStringLiteral("midicsv"));
         if (midicsv_.isEmpty())
@@ -847,8 +812,7 @@ protected:
 
     // midicsv's rows for a file. Past the end of a cut file it reads whatever
     // lies in memory, so its output is capped and its exit status ignored.
-    std::vector<PeerEvent> Theirs(const QByteArray& image, QString* header = nullptr, qsizetype cap = 1 << 20)
-    {
+    std::vector<PeerEvent> Theirs(const QByteArray& image, QString* header = nullptr, qsizetype cap = 1 << 20) {
         const QString path = dir_.filePath(QStringLiteral("peer.mid"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -888,8 +852,7 @@ protected:
         return events;
     }
 
-    static std::vector<PeerEvent> Ours(const QByteArray& image, QString* header = nullptr)
-    {
+    static std::vector<PeerEvent> Ours(const QByteArray& image, QString* header = nullptr) {
         ReaderRun run(image);
         std::vector<PeerEvent> events;
         for (const QString& line : run.ConvertAll())
@@ -901,8 +864,7 @@ protected:
         return events;
     }
 
-    static std::vector<PeerEvent> OfTrack(const std::vector<PeerEvent>& events, int track)
-    {
+    static std::vector<PeerEvent> OfTrack(const std::vector<PeerEvent>& events, int track) {
         const std::string prefix = std::to_string(track) + " ";
         std::vector<PeerEvent> out;
         for (const PeerEvent& e : events)
@@ -921,8 +883,7 @@ struct PeerFixture {
     QByteArray image;
 };
 
-std::vector<PeerFixture> PeerFixtures()
-{
+std::vector<PeerFixture> PeerFixtures() {
     const QByteArray format0 =
         Smf(0, 96,
             {Meta(0, 0x03, "Solo") + Meta(0, 0x51, B({0x09, 0x27, 0xC0})) + Meta(0, 0x58, B({3, 2, 24, 8})) +
@@ -936,19 +897,17 @@ std::vector<PeerFixture> PeerFixtures()
     const QByteArray conductor = Meta(0, 0x03, "Conductor") + Meta(0, 0x51, B({0x07, 0xA1, 0x20})) +
                                  Meta(0, 0x58, B({4, 2, 24, 8})) + Meta(1920, 0x51, B({0x0F, 0x42, 0x40})) +
                                  Meta(0, 0x58, B({2, 1, 24, 8})) + Meta(0, 0x06, "B") + EndOfTrack();
-    const QByteArray upper = Meta(0, 0x03, "Upper") + Meta(0, 0x21, B({0})) + Ev(0, {0xC0, 0}) +
-                             Ev(0, {0x90, 72, 90}) + Ev(480, {72, 0}) + Ev(0, {74, 90}) + Ev(480, {74, 0}) +
-                             Ev(960, {76, 90}) + Meta(0, 0x01, "hold") + Ev(960, {76, 0}) + EndOfTrack();
-    const QByteArray lower = Meta(0, 0x03, "Lower") + Ev(0, {0x91, 48, 70}) + Ev(0, {52, 70}) +
-                             Ev(960, {0x81, 48, 0}) + Ev(0, {52, 0}) + Ev(0, {0xB1, 64, 127}) +
-                             Ev(240, {64, 0}) + Ev(0, {0xF7, 2, 0x43, 0x12}) + Ev(0, {0xB1, 10, 20}) +
-                             Ev(720, {0x91, 55, 64}) + Ev(1920, {0x81, 55, 64}) + EndOfTrack();
+    const QByteArray upper = Meta(0, 0x03, "Upper") + Meta(0, 0x21, B({0})) + Ev(0, {0xC0, 0}) + Ev(0, {0x90, 72, 90}) +
+                             Ev(480, {72, 0}) + Ev(0, {74, 90}) + Ev(480, {74, 0}) + Ev(960, {76, 90}) +
+                             Meta(0, 0x01, "hold") + Ev(960, {76, 0}) + EndOfTrack();
+    const QByteArray lower = Meta(0, 0x03, "Lower") + Ev(0, {0x91, 48, 70}) + Ev(0, {52, 70}) + Ev(960, {0x81, 48, 0}) +
+                             Ev(0, {52, 0}) + Ev(0, {0xB1, 64, 127}) + Ev(240, {64, 0}) + Ev(0, {0xF7, 2, 0x43, 0x12}) +
+                             Ev(0, {0xB1, 10, 20}) + Ev(720, {0x91, 55, 64}) + Ev(1920, {0x81, 55, 64}) + EndOfTrack();
     const QByteArray format1 = Smf(1, 480, {conductor, upper, lower});
     return {{"format 0", format0}, {"format 1 with a conductor track", format1}};
 }
 
-TEST_F(MidicsvPeer, WellFormedFilesAgree)
-{
+TEST_F(MidicsvPeer, WellFormedFilesAgree) {
     for (const PeerFixture& fixture : PeerFixtures()) {
         SCOPED_TRACE(fixture.name);
         QString ourHeader, theirHeader;
@@ -960,8 +919,7 @@ TEST_F(MidicsvPeer, WellFormedFilesAgree)
     }
 }
 
-TEST_F(MidicsvPeer, ALargeRecordingAgreesEventForEvent)
-{
+TEST_F(MidicsvPeer, ALargeRecordingAgreesEventForEvent) {
     const QByteArray image = test::smf::PerformanceFile(7500, 3);
     QString ourHeader, theirHeader;
     const auto ours = Ours(image, &ourHeader);
@@ -973,8 +931,7 @@ TEST_F(MidicsvPeer, ALargeRecordingAgreesEventForEvent)
         ASSERT_EQ(ours[i], theirs[i]) << "event " << i;
 }
 
-TEST_F(MidicsvPeer, CutCopiesAgreeAsFarAsTheyGo)
-{
+TEST_F(MidicsvPeer, CutCopiesAgreeAsFarAsTheyGo) {
     for (const PeerFixture& fixture : PeerFixtures()) {
         SCOPED_TRACE(fixture.name);
         const QByteArray& full = fixture.image;
