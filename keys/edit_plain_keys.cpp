@@ -7,6 +7,7 @@
 #include "edit/element_labels.h"
 #include "edit/line_positions.h"
 #include "edit/paste_buffer.h"
+#include "glyphs/accidentals.h"
 #include "edit/play_range.h"
 #include "keys/cursor_keys.h"
 #include "keys/key_dispatcher.h"
@@ -38,20 +39,6 @@ constexpr int RhythmOverlay = 54;
 constexpr int TempoOverlay = 55;
 constexpr int LeftPlectrumOverlay = 56;
 constexpr int RightPlectrumOverlay = 57;
-
-struct Accidental {
-    int key;
-    char letter;  // column 6
-    char glyph;   // in front of the note glyph on the marker
-};
-// In the order of their overlays 12..16.
-constexpr std::array<Accidental, 5> Accidentals{{
-    {'D', 'D', '#'},
-    {'B', 'B', 'b'},
-    {'S', 'S', '<'},
-    {'K', 'K', '!'},
-    {'N', 'N', 'n'},
-}};
 
 struct KeywordLine {
     int key;
@@ -172,7 +159,7 @@ void OctaveDown(EditContext& e) {
 
 // D, B, S, K, N: set, replace or remove the pen's accidental, the marker's
 // first glyph following it.
-void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
+void AccidentalKey(EditContext& e, const AccidentalSign& a, int overlay) {
     if (!PenTakesNoteColumns(e) || DigitColumn(Pen(e), 1) == 0) {
         return;
     }
@@ -188,11 +175,11 @@ void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
         WriteColumns(Pen(e), 6, " ");
     } else {
         if (!hasAccidental) {
-            caption.prepend(a.glyph);
+            caption.prepend(a.Glyph);
         } else if (caption.size() > 1) {
-            caption[0] = a.glyph;
+            caption[0] = a.Glyph;
         }
-        WriteColumns(Pen(e), 6, QByteArray(1, a.letter));
+        WriteColumns(Pen(e), 6, QByteArray(1, a.Letter));
     }
     marker.SetCaptionCodes(caption);
 }
@@ -398,9 +385,9 @@ bool PenLineKey(KeyContext& ctx, KeyCall& call) {
         TempoKey(e, call);
     } else {
         bool found = false;
-        for (std::size_t i = 0; i < Accidentals.size() && !found; ++i) {
-            if (Accidentals[i].key == k) {
-                AccidentalKey(e, Accidentals[i], FirstAccidentalOverlay + static_cast<int>(i));
+        for (std::size_t i = 0; i < AccidentalSigns.size() && !found; ++i) {
+            if (AccidentalSigns[i].Letter == k) {
+                AccidentalKey(e, AccidentalSigns[i], FirstAccidentalOverlay + static_cast<int>(i));
                 found = true;
             }
         }

@@ -78,14 +78,14 @@ void KeyDispatcher::KeyDown(int keyCode, int shift) {
     if (e.Edit.CursorIndex < FirstElementIndex && !PassesCursorGuard(keyCode)) {
         return;
     }
-    if (e.Edit.EditorMode == 1 && e.Playback.Transport.PlayerActive && ChangesScoreLines(keyCode, shift)) {
+    if (InEditMode(e.Edit) && e.Playback.Transport.PlayerActive && ChangesScoreLines(keyCode, shift)) {
         ctx_.Commands.StopPlaybackThen([this, keyCode, shift] { KeyDown(keyCode, shift); });
         return;
     }
     e.Edit.CursorStep = 1;
 
     KeyCall call{keyCode, shift, FollowUp::KeepPen};
-    if (e.Edit.EditorMode != 1) {
+    if (!InEditMode(e.Edit)) {
         if ((shift == 0 || shift == 1 || shift == 2) && blocks_.ViewMode) {
             blocks_.ViewMode(ctx_, call);
         }
