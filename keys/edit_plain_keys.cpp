@@ -20,6 +20,7 @@
 #include "picture/label_layer.h"
 #include "picture/view_chrome.h"
 #include "score/edit_state.h"
+#include "score/line_kinds.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"
 
@@ -27,10 +28,6 @@ namespace nuvelo {
 
 namespace {
 
-constexpr int KeyGrave = 192;
-constexpr int KeypadPlus = 107;
-constexpr int KeypadMinus = 109;
-constexpr int F6 = 117;
 
 // Overlays the toggle keys read: a lit overlay means the pen has the property.
 constexpr int FirstAccidentalOverlay = 12;
@@ -342,11 +339,11 @@ void HelpKey(KeyContext& ctx) {
 // E: into the tool of the stored cursor line; false when it has none.
 bool ToolKey(KeyContext& ctx) {
     const QByteArray& line = ctx.Edit.Doc.ScoreLines[Cursor(ctx.Edit)];
-    if (line.size() >= 2 && line[0] == 'L' && QByteArray("-_<>^v").contains(line[1])) {
+    if (TextLineOption(line) >= 0) {
         ctx.Commands.FocusTextTool();
         return true;
     }
-    if (line.startsWith("LC")) {
+    if (IsCommandLine(line)) {
         ctx.Commands.FocusCommandTool();
         return true;
     }
@@ -360,7 +357,7 @@ bool PenLineKey(KeyContext& ctx, KeyCall& call) {
     const int k = call.KeyCode;
     if (k >= '1' && k <= '7') {
         ScaleStep(e, k - '0');
-    } else if (k == KeyGrave) {
+    } else if (k == keycode::Grave) {
         Rest(e);
     } else if (k == keycode::Up) {
         StepUp(e);
@@ -376,7 +373,7 @@ bool PenLineKey(KeyContext& ctx, KeyCall& call) {
         PlectrumKey(e, RightPlectrumOverlay, "8 ");
     } else if (k == 'A') {
         KeyChangeKey(e);
-    } else if (k == F6) {
+    } else if (k == keycode::FKey(6)) {
         e.Window.SetRawText(QByteArray("L") + QByteArray(9, ' '));
         CmdInsert_Click(e);
     } else if (k == 'R') {
@@ -443,11 +440,11 @@ BlockEnd EditPlainKeys(KeyContext& ctx, KeyCall& call) {
         case keycode::Space:
             SpaceKey(ctx);
             break;
-        case KeypadPlus:
+        case keycode::KeypadPlus:
             ctx.KeyHandled = true;
             MeasLabelDblClick(e, e.Chrome.VScrollEndMess.Value + 1);
             break;
-        case KeypadMinus:
+        case keycode::KeypadMinus:
             ctx.KeyHandled = true;
             MeasLabelDblClick(e, e.Chrome.VScrollStartMess.Value - 1);
             break;
