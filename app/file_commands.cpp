@@ -43,7 +43,7 @@ void EditorChClick(FileCommandContext& ctx) {
         return;
     }
     ctx.Edit.EditorMode = ctx.Edit.EditorMode == 0 ? 1 : 0;
-    if (ctx.Edit.EditorMode == 1) {
+    if (InEditMode(ctx.Edit)) {
         ctx.Doc.ScoreModified = true;
     } else {
         AutoBeam(ctx);
@@ -51,7 +51,7 @@ void EditorChClick(FileCommandContext& ctx) {
 }
 
 void LeaveEditMode(FileCommandContext& ctx) {
-    if (ctx.Edit.EditorMode == 1) {
+    if (InEditMode(ctx.Edit)) {
         EditorChClick(ctx);
     }
 }

@@ -52,7 +52,7 @@ void ShowFullWindowPicture(Application& app, ToggleImage* picture) {
     f.ComPic->show();
     f.PicScroll->show();
     f.Pic->setFocus();
-    if (app.Edit.EditorMode == 1) {
+    if (InEditMode(app.Edit)) {
         f.EditorFrame->show();
     }
 }

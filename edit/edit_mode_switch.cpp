@@ -13,6 +13,7 @@
 #include "playback/transport.h"
 #include "picture/label_layer.h"
 #include "score/edit_state.h"
+#include "score/line_kinds.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"
 
@@ -33,12 +34,7 @@ bool InEditMode(const EditContext& ctx) { return ctx.Edit.EditorMode != 0; }
 
 // Tempo and rhythm lines carry no beam marker in column 7.
 bool IsTempoOrRhythmLine(const QByteArray& line) {
-    for (const char* head : {"RHYTM", "RHYTHM", "RHITM", "RHITHM", "TEMPO"}) {
-        if (line.startsWith(head)) {
-            return true;
-        }
-    }
-    return false;
+    return StartsWithRhythmKeyword(line) || line.startsWith("TEMPO");
 }
 
 // The box over the label, as wide as the label and more, at a share of its height.

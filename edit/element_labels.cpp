@@ -13,6 +13,7 @@
 #include "picture/label_layer.h"
 #include "render/prepare_view.h"
 #include "score/edit_state.h"
+#include "score/line_kinds.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"
 
@@ -25,7 +26,7 @@ const QColor Red(255, 0, 0);
 const QColor Blue(0, 0, 255);
 
 
-bool InEditMode(const EditContext& ctx) { return ctx.Edit.EditorMode == 1; }
+bool InEditMode(const EditContext& ctx) { return nuvelo::InEditMode(ctx.Edit); }
 bool IsLabelIndex(int index) { return index > 0 && index <= ScoreLineCapacity; }
 
 // The press's and the click's share of the cursor refresh: cursor, pen and
@@ -129,8 +130,7 @@ void EditRhythm(EditContext& ctx, int index, const QByteArray& text) {
 }
 
 bool IsRhythmLine(const QByteArray& text) {
-    return text.startsWith("RHYTM") || text.startsWith("RHITM") || text.startsWith("RHYTHM") ||
-           text.startsWith("RHITHM");
+    return StartsWithRhythmKeyword(text);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/wave_player.h"
+#include "score/line_kinds.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"
 
@@ -94,10 +95,7 @@ std::vector<int> LitOverlays(QByteArrayView pen) {
         }
     }
 
-    AddIf(lit,
-          ColsAre(pen, 1, "RHYTM") || ColsAre(pen, 1, "RHITM") || ColsAre(pen, 1, "RHYTHM") ||
-              ColsAre(pen, 1, "RHITHM"),
-          54);
+    AddIf(lit, StartsWithRhythmKeyword(pen), 54);
     AddIf(lit, ColsAre(pen, 1, "TEMPO"), 55);
     AddIf(lit, ColsAre(pen, 8, "7 "), 56);
     AddIf(lit, ColsAre(pen, 8, "8 "), 57);

@@ -96,7 +96,7 @@ void CmdTextF6_Click(EditContext& ctx, ToolBoxes& tools) {
 }
 
 void OptF6_Click(EditContext& ctx, ToolBoxes& tools, int) {
-    if (ctx.Edit.EditorMode == 1) {
+    if (InEditMode(ctx.Edit)) {
         tools.FocusTextF6();
     }
 }

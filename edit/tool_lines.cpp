@@ -4,18 +4,6 @@
 
 namespace nuvelo {
 
-int TextLineOption(QByteArrayView line) {
-    const QByteArrayView prefix = line.first(std::min<qsizetype>(2, line.size()));
-    for (std::size_t k = 0; k < TextLinePrefixes.size(); ++k) {
-        if (prefix == QByteArrayView(TextLinePrefixes[k])) {
-            return static_cast<int>(k);
-        }
-    }
-    return -1;
-}
-
-bool IsCommandLine(QByteArrayView line) { return line.startsWith("LC"); }
-
 QByteArray ToolText(QByteArrayView line) {
     QByteArray text = line.size() > 2 ? line.sliced(2).toByteArray() : QByteArray();
     while (text.endsWith(' ')) {

@@ -5,21 +5,14 @@
 #include <array>
 #include <vector>
 
+#include "score/line_kinds.h"
+
 namespace nuvelo {
 
 // The rows of the Command Tool's list ListLC, in order.
 inline constexpr std::array<const char*, 11> CommandListRows = {
     "TOP=(0~200) [26]", "LFT=(0~90%) [3]", "DBL=(0~50) [12]",  "PED=(ON-OFF)", "INS=(1~8) [1]", "OCT=(-2~2) [0]",
     "TRP=(-12~12) [0]", "FON=(FontName)",  "TFS=(0~2) [1]", "MFS=(0~2) [1]", "FIN"};
-
-// The text-line prefixes in the order of the Text Tool's options OptF6(0..5).
-inline constexpr std::array<const char*, 6> TextLinePrefixes = {"L-", "L^", "L_", "Lv", "L<", "L>"};
-
-// The option OptF6(k) of a text line's prefix, or −1 when the line is no text line.
-int TextLineOption(QByteArrayView line);
-
-// A line whose first two bytes are "LC".
-bool IsCommandLine(QByteArrayView line);
 
 // What a tool box shows of a line: its bytes from the third on, trailing blanks removed.
 QByteArray ToolText(QByteArrayView line);

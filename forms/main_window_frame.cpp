@@ -147,7 +147,7 @@ void MainWindowFrame::FormResize() {
     SetTwipsHeight(f.PicScroll, form.height - kPicScrollBottomGap);
 
     double picWidth = form.width - TwipsWidth(f.PicScroll) - TwipsWidth(f.ComPic);
-    if (ctx_.Edit.EditorMode == 1) {
+    if (InEditMode(ctx_.Edit)) {
         picWidth -= TwipsWidth(f.EditorFrame) + 20;
     } else {
         picWidth -= 20 + (f.pw->maximum() - f.pw->value());
@@ -208,7 +208,7 @@ void MainWindowFrame::ViewFontClick(int index) {
         }
     }
 
-    if (ctx_.Edit.EditorMode == 1) {
+    if (InEditMode(ctx_.Edit)) {
         ScoreLabel& pen = labels.L(0);
         const ScoreLabel& cursor = labels.L(ctx_.Edit.CursorIndex);
         pen.SetFontName(cursor.FontName());

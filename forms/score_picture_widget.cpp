@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "forms/twips_geometry.h"
+#include "keys/key_translation.h"
 #include "platform/twips.h"
 #include "picture/picture_painter.h"
 #include "picture/score_picture.h"
@@ -29,13 +30,7 @@ int LegacyMouseButtons(Qt::MouseButtons buttons) {
     return mask;
 }
 
-int LegacyShiftMask(Qt::KeyboardModifiers modifiers) {
-    int mask = 0;
-    if (modifiers & Qt::ShiftModifier) mask |= 1;
-    if (modifiers & Qt::ControlModifier) mask |= 2;
-    if (modifiers & Qt::AltModifier) mask |= 4;
-    return mask;
-}
+int LegacyShiftMask(Qt::KeyboardModifiers modifiers) { return KeyShiftState(modifiers); }
 
 ScorePictureWidget::ScorePictureWidget(ScorePicture& picture, LabelLayer& labels, QWidget* parent)
     : QWidget(parent), picture_(picture), labels_(labels) {

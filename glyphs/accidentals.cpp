@@ -11,19 +11,19 @@ namespace nuvelo {
 
 QByteArray AccidentalGlyph(char letter) {
     // Made once: notes ask for their sign several times each.
-    static const QByteArray sharp("#");
-    static const QByteArray flat("b");
-    static const QByteArray natural("n");
-    static const QByteArray sori("<");
-    static const QByteArray koron("!");
-    switch (letter) {
-    case 'D': return sharp;
-    case 'B': return flat;
-    case 'N': return natural;
-    case 'S': return sori;
-    case 'K': return koron;
-    default: return {};
+    static const std::array<QByteArray, AccidentalSigns.size()> glyphs = [] {
+        std::array<QByteArray, AccidentalSigns.size()> all;
+        for (std::size_t i = 0; i < AccidentalSigns.size(); ++i) {
+            all[i] = QByteArray(1, AccidentalSigns[i].Glyph);
+        }
+        return all;
+    }();
+    for (std::size_t i = 0; i < AccidentalSigns.size(); ++i) {
+        if (AccidentalSigns[i].Letter == letter) {
+            return glyphs[i];
+        }
     }
+    return {};
 }
 
 namespace {

@@ -1,7 +1,25 @@
 #pragma once
 #include <QByteArray>
 
+#include <array>
+
+#include "glyphs/zelf31_codes.h"
+
 namespace nuvelo {
+
+// An accidental letter of column 6 and the glyph that shows it.
+struct AccidentalSign {
+    char Letter;
+    char Glyph;
+};
+// In the order of the palette's accidental overlays 12..16.
+inline constexpr std::array<AccidentalSign, 5> AccidentalSigns{{
+    {'D', static_cast<char>(ZelF31_35_accidentalSharp)},
+    {'B', static_cast<char>(ZelF31_98_accidentalFlat)},
+    {'S', static_cast<char>(ZelF31_60_accidentalSori)},
+    {'K', static_cast<char>(ZelF31_33_accidentalKoron)},
+    {'N', static_cast<char>(ZelF31_110_accidentalNatural)},
+}};
 
 // The glyph of an accidental letter ("D" sharp, "B" flat, "N" natural,
 // "S" sori, "K" koron); empty for any other character.

@@ -4,6 +4,7 @@
 
 #include "score/score_document.h"
 #include "score/edit_state.h"
+#include "score/line_kinds.h"
 #include "platform/cp1256.h"
 #include "picture/drawing_state.h"
 #include "picture/label_layer.h"
@@ -27,22 +28,6 @@ const QByteArray& SingleGlyph(char code) {
 }
 
 namespace {
-
-enum class GlyphLineKind { Text, Command, FinalCommand, Other };
-
-// Exact case except where noted: "Lv" is a text line, "LV" is not.
-GlyphLineKind KindOf(const QByteArray& line) {
-    if (IsTextLine(line)) {
-        return GlyphLineKind::Text;
-    }
-    if (line.startsWith("LC") && !ColumnsAreAnyCase(line, 3, "FIN")) {
-        return GlyphLineKind::Command;
-    }
-    if (StartsAnyCase(line, "LCFIN")) {
-        return GlyphLineKind::FinalCommand;
-    }
-    return GlyphLineKind::Other;
-}
 
 // The measure texts and microphone marks of a score are for edit view only.
 bool HiddenInPlainView(const QByteArray& line) {
@@ -69,17 +54,17 @@ bool PutGlyph(GlyphTarget& rc, int line, double x, double y, const QByteArray& g
     }
     const QByteArray& text = rc.Doc.ScoreLines[line];
     if (rc.State.MeasuringOnly) {
-        const GlyphLineKind kind = KindOf(text);
+        const GlyphLineKind kind = GlyphKindOf(text);
         return kind == GlyphLineKind::Text || kind == GlyphLineKind::Command;
     }
     ScoreLabel& label = rc.Labels.L(line);
     const bool editView = InEditView(rc);
     const double textSize = 0.5 * rc.State.TextSizeFactor * rc.Pic.FontSize();
     bool emptied = false;
-    switch (KindOf(text)) {
+    switch (GlyphKindOf(text)) {
     case GlyphLineKind::Text:
     case GlyphLineKind::Command: {
-        const bool command = KindOf(text) == GlyphLineKind::Command;
+        const bool command = GlyphKindOf(text) == GlyphLineKind::Command;
         label.SetFontName(rc.Doc.TextFontName);
         label.SetFontSize(textSize);
         label.SetCaption(command ? QStringLiteral("C") : DecodeCp1256(text.mid(2)));

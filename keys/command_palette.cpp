@@ -13,8 +13,8 @@ namespace nuvelo {
 
 namespace {
 
-constexpr int ShiftState = 1;
-constexpr int CtrlState = 2;
+constexpr int ShiftState = KeyShiftMask;
+constexpr int CtrlState = KeyCtrlMask;
 // Stands in the table for "the modifiers of the click".
 constexpr int ClickState = -1;
 
@@ -23,9 +23,9 @@ struct PaletteKey {
     int Shift;
 };
 
-constexpr int Grave = 192;
-constexpr int EqualsSign = 187;
-constexpr int F(int n) { return keycode::F1 + n - 1; }
+constexpr int Grave = keycode::Grave;
+constexpr int EqualsSign = keycode::Equals;
+constexpr int F(int n) { return keycode::FKey(n); }
 
 // The key each button stands for, by index. Buttons 58-60 are the commit keys
 // Enter, Insert and Delete, so that they pass the key handler's guard like the

@@ -18,8 +18,6 @@ namespace nuvelo {
 
 namespace {
 
-constexpr int EqualsKey = 187;
-constexpr int GraveKey = 192;
 // The annotation code lies in columns 8 and 9 of a line.
 constexpr int CodeColumn = 8;
 // An octave up or down moves the pen marker by seven diatonic steps.
@@ -34,8 +32,8 @@ struct ToggleCode {
 };
 
 constexpr ToggleCode ToggleCodes[] = {
-    {EqualsKey, "+ ", 47},
-    {GraveKey, "TI", 46},
+    {keycode::Equals, "+ ", 47},
+    {keycode::Grave, "TI", 46},
     {'0', "0 ", 48},
     {'5', "5 ", 53},
     {'6', "L3", 42},

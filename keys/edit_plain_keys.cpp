@@ -7,6 +7,7 @@
 #include "edit/element_labels.h"
 #include "edit/line_positions.h"
 #include "edit/paste_buffer.h"
+#include "glyphs/accidentals.h"
 #include "edit/play_range.h"
 #include "keys/cursor_keys.h"
 #include "keys/key_dispatcher.h"
@@ -19,6 +20,7 @@
 #include "picture/label_layer.h"
 #include "picture/view_chrome.h"
 #include "score/edit_state.h"
+#include "score/line_kinds.h"
 #include "score/palette_state.h"
 #include "score/score_document.h"
 
@@ -26,10 +28,6 @@ namespace nuvelo {
 
 namespace {
 
-constexpr int KeyGrave = 192;
-constexpr int KeypadPlus = 107;
-constexpr int KeypadMinus = 109;
-constexpr int F6 = 117;
 
 // Overlays the toggle keys read: a lit overlay means the pen has the property.
 constexpr int FirstAccidentalOverlay = 12;
@@ -38,20 +36,6 @@ constexpr int RhythmOverlay = 54;
 constexpr int TempoOverlay = 55;
 constexpr int LeftPlectrumOverlay = 56;
 constexpr int RightPlectrumOverlay = 57;
-
-struct Accidental {
-    int key;
-    char letter;  // column 6
-    char glyph;   // in front of the note glyph on the marker
-};
-// In the order of their overlays 12..16.
-constexpr std::array<Accidental, 5> Accidentals{{
-    {'D', 'D', '#'},
-    {'B', 'B', 'b'},
-    {'S', 'S', '<'},
-    {'K', 'K', '!'},
-    {'N', 'N', 'n'},
-}};
 
 struct KeywordLine {
     int key;
@@ -172,7 +156,7 @@ void OctaveDown(EditContext& e) {
 
 // D, B, S, K, N: set, replace or remove the pen's accidental, the marker's
 // first glyph following it.
-void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
+void AccidentalKey(EditContext& e, const AccidentalSign& a, int overlay) {
     if (!PenTakesNoteColumns(e) || DigitColumn(Pen(e), 1) == 0) {
         return;
     }
@@ -188,11 +172,11 @@ void AccidentalKey(EditContext& e, const Accidental& a, int overlay) {
         WriteColumns(Pen(e), 6, " ");
     } else {
         if (!hasAccidental) {
-            caption.prepend(a.glyph);
+            caption.prepend(a.Glyph);
         } else if (caption.size() > 1) {
-            caption[0] = a.glyph;
+            caption[0] = a.Glyph;
         }
-        WriteColumns(Pen(e), 6, QByteArray(1, a.letter));
+        WriteColumns(Pen(e), 6, QByteArray(1, a.Letter));
     }
     marker.SetCaptionCodes(caption);
 }
@@ -355,11 +339,11 @@ void HelpKey(KeyContext& ctx) {
 // E: into the tool of the stored cursor line; false when it has none.
 bool ToolKey(KeyContext& ctx) {
     const QByteArray& line = ctx.Edit.Doc.ScoreLines[Cursor(ctx.Edit)];
-    if (line.size() >= 2 && line[0] == 'L' && QByteArray("-_<>^v").contains(line[1])) {
+    if (TextLineOption(line) >= 0) {
         ctx.Commands.FocusTextTool();
         return true;
     }
-    if (line.startsWith("LC")) {
+    if (IsCommandLine(line)) {
         ctx.Commands.FocusCommandTool();
         return true;
     }
@@ -373,7 +357,7 @@ bool PenLineKey(KeyContext& ctx, KeyCall& call) {
     const int k = call.KeyCode;
     if (k >= '1' && k <= '7') {
         ScaleStep(e, k - '0');
-    } else if (k == KeyGrave) {
+    } else if (k == keycode::Grave) {
         Rest(e);
     } else if (k == keycode::Up) {
         StepUp(e);
@@ -389,7 +373,7 @@ bool PenLineKey(KeyContext& ctx, KeyCall& call) {
         PlectrumKey(e, RightPlectrumOverlay, "8 ");
     } else if (k == 'A') {
         KeyChangeKey(e);
-    } else if (k == F6) {
+    } else if (k == keycode::FKey(6)) {
         e.Window.SetRawText(QByteArray("L") + QByteArray(9, ' '));
         CmdInsert_Click(e);
     } else if (k == 'R') {
@@ -398,9 +382,9 @@ bool PenLineKey(KeyContext& ctx, KeyCall& call) {
         TempoKey(e, call);
     } else {
         bool found = false;
-        for (std::size_t i = 0; i < Accidentals.size() && !found; ++i) {
-            if (Accidentals[i].key == k) {
-                AccidentalKey(e, Accidentals[i], FirstAccidentalOverlay + static_cast<int>(i));
+        for (std::size_t i = 0; i < AccidentalSigns.size() && !found; ++i) {
+            if (AccidentalSigns[i].Letter == k) {
+                AccidentalKey(e, AccidentalSigns[i], FirstAccidentalOverlay + static_cast<int>(i));
                 found = true;
             }
         }
@@ -456,11 +440,11 @@ BlockEnd EditPlainKeys(KeyContext& ctx, KeyCall& call) {
         case keycode::Space:
             SpaceKey(ctx);
             break;
-        case KeypadPlus:
+        case keycode::KeypadPlus:
             ctx.KeyHandled = true;
             MeasLabelDblClick(e, e.Chrome.VScrollEndMess.Value + 1);
             break;
-        case KeypadMinus:
+        case keycode::KeypadMinus:
             ctx.KeyHandled = true;
             MeasLabelDblClick(e, e.Chrome.VScrollStartMess.Value - 1);
             break;

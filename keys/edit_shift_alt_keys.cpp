@@ -22,9 +22,6 @@ namespace nuvelo {
 
 namespace {
 
-constexpr int GraveKey = 192;
-constexpr int KeypadPlus = 107;
-constexpr int KeypadMinus = 109;
 
 // A duration key and what it writes into columns 3-5; the pen marker's
 // glyphs come from the duration written (grave's " -1" keeps the glyph ";").
@@ -34,7 +31,7 @@ struct Duration {
 };
 
 constexpr std::array<Duration, 11> Durations{{
-    {GraveKey, " -1"},
+    {keycode::Grave, " -1"},
     {'1', "  1"},
     {'2', "  2"},
     {'3', "  3"},
@@ -63,7 +60,7 @@ void SetPenDuration(KeyContext& ctx, const Duration& d) {
     }
     QByteArray& pen = ctx.Edit.Doc.PenLine();
     WriteColumns(pen, 3, d.columns);
-    const QByteArray glyph = d.key == GraveKey ? QByteArray(";") : NoteGlyphCodes(pen);
+    const QByteArray glyph = d.key == keycode::Grave ? QByteArray(";") : NoteGlyphCodes(pen);
     ctx.Edit.Labels.L(0).SetCaption(QString::fromLatin1(glyph));
 }
 
@@ -176,10 +173,10 @@ void ShiftKey(KeyContext& ctx, KeyCall& call) {
         case keycode::Space:
             StopPlaybackKey(ctx);
             break;
-        case KeypadPlus:
+        case keycode::KeypadPlus:
             WidenPlayRangeEnd(ctx);
             break;
-        case KeypadMinus:
+        case keycode::KeypadMinus:
             WidenPlayRangeStart(ctx);
             break;
         default:

@@ -53,11 +53,11 @@ bool ChangesScoreLines(int keyCode, int shift) {
     using namespace keycode;
     const int k = keyCode;
     switch (shift) {
-        case 1:
+        case KeyShiftMask:
             return k == Enter || k == Insert || IsLetter(k, "DBSKN") || k == F1 + 1 || IsFunctionKey(k, F1 + 3, F1 + 7);
-        case 2:
+        case KeyCtrlMask:
             return IsFunctionKey(k, '1', '4') || k == F1 || k == F1 + 6 || IsLetter(k, "DBSKNZYV");
-        case 4:
+        case KeyAltMask:
             return false;
         default:
             return k == Enter || k == Insert || k == Delete || k == Backspace || k == 'A' || k == KeyR || k == KeyT ||
@@ -78,15 +78,15 @@ void KeyDispatcher::KeyDown(int keyCode, int shift) {
     if (e.Edit.CursorIndex < FirstElementIndex && !PassesCursorGuard(keyCode)) {
         return;
     }
-    if (e.Edit.EditorMode == 1 && e.Playback.Transport.PlayerActive && ChangesScoreLines(keyCode, shift)) {
+    if (InEditMode(e.Edit) && e.Playback.Transport.PlayerActive && ChangesScoreLines(keyCode, shift)) {
         ctx_.Commands.StopPlaybackThen([this, keyCode, shift] { KeyDown(keyCode, shift); });
         return;
     }
     e.Edit.CursorStep = 1;
 
     KeyCall call{keyCode, shift, FollowUp::KeepPen};
-    if (e.Edit.EditorMode != 1) {
-        if ((shift == 0 || shift == 1 || shift == 2) && blocks_.ViewMode) {
+    if (!InEditMode(e.Edit)) {
+        if ((shift == 0 || shift == KeyShiftMask || shift == KeyCtrlMask) && blocks_.ViewMode) {
             blocks_.ViewMode(ctx_, call);
         }
         FocusPicture(e);
@@ -97,11 +97,11 @@ void KeyDispatcher::KeyDown(int keyCode, int shift) {
 
 KeyBlock& KeyDispatcher::EditBlockFor(int shift) {
     switch (shift) {
-        case 1:
+        case KeyShiftMask:
             return blocks_.Shift;
-        case 2:
+        case KeyCtrlMask:
             return blocks_.Ctrl;
-        case 4:
+        case KeyAltMask:
             return blocks_.Alt;
         default:
             return blocks_.Plain;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "keys/key_codes.h"
 #include "keys/key_ports.h"
 
 namespace nuvelo {
@@ -13,25 +14,6 @@ namespace nuvelo {
 struct ClipboardKeyContext;
 struct EditContext;
 
-// Key codes the frame itself looks at.
-namespace keycode {
-inline constexpr int Backspace = 8;
-inline constexpr int Enter = 13;
-inline constexpr int Esc = 27;
-inline constexpr int Space = 32;
-inline constexpr int PageUp = 33;
-inline constexpr int PageDown = 34;
-inline constexpr int End = 35;
-inline constexpr int Home = 36;
-inline constexpr int Left = 37;
-inline constexpr int Up = 38;
-inline constexpr int Right = 39;
-inline constexpr int Down = 40;
-inline constexpr int Insert = 45;
-inline constexpr int Delete = 46;
-inline constexpr int F1 = 112;
-inline constexpr int F12 = 123;
-}  // namespace keycode
 
 // The follow-up of one key: what the window does after the key's block.
 enum class FollowUp {

@@ -27,7 +27,7 @@ int CodeByXkbKeycode(quint32 keycode) {
     static constexpr std::array<int, 9> kHomeLetters{65, 83, 68, 70, 71, 72, 74, 75, 76};       // A..L
     static constexpr std::array<int, 7> kBottomLetters{90, 88, 67, 86, 66, 78, 77};             // Z..M
     if (keycode == 49) {
-        return 192;
+        return keycode::Grave;
     }
     if (keycode >= 10 && keycode <= 18) {
         return int(keycode) - 10 + '1';
@@ -36,10 +36,10 @@ int CodeByXkbKeycode(quint32 keycode) {
         return '0';
     }
     if (keycode == 20) {
-        return 189;
+        return keycode::Minus;
     }
     if (keycode == 21) {
-        return 187;
+        return keycode::Equals;
     }
     if (keycode >= 24 && keycode <= 33) {
         return kTopLetters[keycode - 24];
@@ -51,10 +51,10 @@ int CodeByXkbKeycode(quint32 keycode) {
         return kBottomLetters[keycode - 52];
     }
     if (keycode == 59) {
-        return 188;
+        return keycode::Comma;
     }
     if (keycode == 60) {
-        return 190;
+        return keycode::Period;
     }
     return 0;
 }
@@ -70,7 +70,7 @@ int CodeByLatinKey(int key) {
     switch (key) {
     case Qt::Key_AsciiTilde:
     case Qt::Key_QuoteLeft:
-        return 192;
+        return keycode::Grave;
     case Qt::Key_Exclam:
         return '1';
     case Qt::Key_At:
@@ -93,16 +93,16 @@ int CodeByLatinKey(int key) {
         return '0';
     case Qt::Key_Equal:
     case Qt::Key_Plus:
-        return 187;
+        return keycode::Equals;
     case Qt::Key_Minus:
     case Qt::Key_Underscore:
-        return 189;
+        return keycode::Minus;
     case Qt::Key_Comma:
     case Qt::Key_Less:
-        return 188;
+        return keycode::Comma;
     case Qt::Key_Period:
     case Qt::Key_Greater:
-        return 190;
+        return keycode::Period;
     default:
         return 0;
     }
@@ -116,9 +116,9 @@ int CodeOnKeypad(int key) {
     }
     switch (key) {
     case Qt::Key_Plus:
-        return 107;
+        return keycode::KeypadPlus;
     case Qt::Key_Minus:
-        return 109;
+        return keycode::KeypadMinus;
     case Qt::Key_Asterisk:
         return 106;
     case Qt::Key_Slash:

@@ -9,13 +9,11 @@
 #include <QtGlobal>
 #include <Qt>
 
+#include "keys/key_codes.h"
+
 class QKeyEvent;
 
 namespace nuvelo {
-
-inline constexpr int KeyShiftMask = 1;
-inline constexpr int KeyCtrlMask = 2;
-inline constexpr int KeyAltMask = 4;
 
 struct TranslatedKey {
     int KeyCode = 0;  // 0: a key the handlers do not know

@@ -28,10 +28,6 @@ constexpr int KeyM = 77;
 constexpr int KeyO = 79;
 constexpr int KeyP = 80;
 constexpr int KeyQ = 81;
-constexpr int KeypadPlus = 107;
-constexpr int KeypadMinus = 109;
-constexpr int Comma = 188;
-constexpr int Period = 190;
 // MeasLabel.MouseDown as a left click without modifier.
 constexpr int LeftButton = 1;
 
@@ -175,11 +171,11 @@ void NoModifierKey(KeyContext& ctx, int code) {
         case KeyL: LoopKey(ctx); return;
         case Space: SpaceKey(ctx); return;
         case Right:
-        case Period: SpeedKey(ctx, 1); return;
+        case keycode::Period: SpeedKey(ctx, 1); return;
         case Left:
-        case Comma: SpeedKey(ctx, -1); return;
-        case KeypadPlus: MeasLabelDblClick(e, e.Chrome.VScrollEndMess.Value + 1); return;
-        case KeypadMinus: MeasLabelDblClick(e, e.Chrome.VScrollStartMess.Value - 1); return;
+        case keycode::Comma: SpeedKey(ctx, -1); return;
+        case keycode::KeypadPlus: MeasLabelDblClick(e, e.Chrome.VScrollEndMess.Value + 1); return;
+        case keycode::KeypadMinus: MeasLabelDblClick(e, e.Chrome.VScrollStartMess.Value - 1); return;
         default: ScrollKey(e, code); return;
     }
 }
@@ -189,12 +185,12 @@ void ShiftKey(KeyContext& ctx, int code) {
     const ViewChrome::PlayRangeBar& start = e.Chrome.VScrollStartMess;
     const ViewChrome::PlayRangeBar& end = e.Chrome.VScrollEndMess;
     switch (code) {
-        case KeypadPlus:
+        case keycode::KeypadPlus:
             if (end.Value < end.Max) {
                 MeasLabelMouseDown(e, end.Value + 1, LeftButton, 0);
             }
             return;
-        case KeypadMinus:
+        case keycode::KeypadMinus:
             if (start.Value > start.Min) {
                 MeasLabelMouseDown(e, start.Value - 1, LeftButton, 0);
             }
@@ -224,8 +220,8 @@ void CtrlKey(KeyContext& ctx, int code) {
 BlockEnd ViewModeKeys(KeyContext& ctx, KeyCall& call) {
     switch (call.Shift) {
         case 0: NoModifierKey(ctx, call.KeyCode); break;
-        case 1: ShiftKey(ctx, call.KeyCode); break;
-        case 2: CtrlKey(ctx, call.KeyCode); break;
+        case KeyShiftMask: ShiftKey(ctx, call.KeyCode); break;
+        case KeyCtrlMask: CtrlKey(ctx, call.KeyCode); break;
         default: break;
     }
     return BlockEnd::FollowUp;

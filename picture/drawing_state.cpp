@@ -19,4 +19,10 @@ void SetLineX(DrawingState& s, int line, double x) {
     }
 }
 
+void SetLineWidth(DrawingState& s, double picWidth) {
+    if (s.ViewScale * s.ScreenZoom > 0) {
+        s.LineWidth = picWidth / s.ViewScale / s.ScreenZoom - s.RightMargin;
+    }
+}
+
 }  // namespace nuvelo

@@ -178,4 +178,8 @@ inline double ToTwips(const DrawingState& s, double units) {
 void RecordLinePosition(DrawingState& s, int line, double x, double y);
 void SetLineX(DrawingState& s, int line, double x);
 
+// LineWidth from the picture's width: that width at the view scale and the
+// zoom, less the right margin. Left as it is while either is 0.
+void SetLineWidth(DrawingState& s, double picWidth);
+
 }  // namespace nuvelo

@@ -4,6 +4,6 @@
 
 namespace nuvelo {
 
-bool InEditView(const GlyphTarget& target) { return target.Edit.EditorMode == 1; }
+bool InEditView(const GlyphTarget& target) { return InEditMode(target.Edit); }
 
 }  // namespace nuvelo

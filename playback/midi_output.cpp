@@ -106,10 +106,12 @@ void MidiOutput::AllNotesOff() {
     }
 }
 
-void MidiOutput::SendChannelSetup(int program) {
+void MidiOutput::SendChannelSetup(std::optional<int> program) {
     for (int channel = kFirstInstrumentChannel; channel <= kLastInstrumentChannel; ++channel) {
         MidiControlChange(kSetupController, 0, channel);
-        MidiProgramChange(program, channel);
+        if (program) {
+            MidiProgramChange(*program, channel);
+        }
     }
     MidiPitchBend(0, kBendCentreMsb, kNaturalChannel);
     MidiPitchBend(0, kKoronBendMsb, kKoronChannel);

@@ -50,8 +50,8 @@ struct MidiOutput {
 
     // The set-up sent at start-up, at every layout pass and at every playback
     // start: controller 33 = 0 and the program on each instrument channel, then
-    // the natural, koron and sori bends.
-    void SendChannelSetup(int program);
+    // the natural, koron and sori bends. Without a program none is sent.
+    void SendChannelSetup(std::optional<int> program);
 
     void BuildKeyTable(int baseKey);
     // MidiNoteTable[index], or 0 (a rest) for an index outside 1..58.

@@ -43,10 +43,23 @@ struct InstrumentState {
     int InstrumentIndex = 0;
 };
 
-// The program of the selected instrument; an index outside the table reads 0.
-inline int CurrentProgram(const InstrumentState& instruments) {
+// The program of the selected instrument; none for an index outside the table.
+inline std::optional<int> SelectedProgram(const InstrumentState& instruments) {
     const int i = instruments.InstrumentIndex;
-    return i >= 0 && i < InstrumentState::ProgramTableSize ? instruments.ProgramTable[i] : 0;
+    if (i >= 0 && i < InstrumentState::ProgramTableSize) {
+        return instruments.ProgramTable[i];
+    }
+    return std::nullopt;
+}
+
+// The program of the selected instrument; an index outside the table reads 0.
+inline int CurrentProgram(const InstrumentState& instruments) { return SelectedProgram(instruments).value_or(0); }
+
+// Seconds that a count of 32nds lasts at the shown tempo: what ElapsedSeconds
+// and the recording position count in, whatever tempo lines and tuplets do.
+// Without a speed (a tempo of 0 or below) no time can be counted.
+inline double SecondsAtShownTempo(double thirtySeconds, double shownTempo) {
+    return shownTempo > 0.0 ? thirtySeconds / 8.0 * 60.0 / shownTempo : 0.0;
 }
 
 // The note that sounds now, and what the callers of SoundNote set before each call.

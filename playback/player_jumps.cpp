@@ -40,10 +40,6 @@ QByteArray LineAt(const PlayerContext& c, int index) {
 
 bool IsTupletMark(QByteArrayView mark) { return mark == "L3" || mark == "L5" || mark == "L7" || mark == "L9"; }
 
-// Seconds that 32nds last at the shown tempo, which ElapsedSeconds counts in.
-double SecondsAtShownTempo(double thirtySeconds, double shownTempo) {
-    return shownTempo > 0.0 ? thirtySeconds / 8.0 * 60.0 / shownTempo : 0.0;
-}
 
 // The measure position so far goes into the elapsed time; a new measure starts.
 void CloseMeasurePosition(PlayerContext& c) {

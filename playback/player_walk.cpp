@@ -8,6 +8,7 @@
 
 #include "score/score_document.h"
 #include "score/edit_state.h"
+#include "score/line_kinds.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/wave_player.h"
@@ -83,11 +84,6 @@ int TupletOf(QByteArrayView mark) {
     return -1;
 }
 
-// Seconds that 32nds last at the shown tempo: what the recording position and
-// ElapsedSeconds count in, whatever tempo lines and tuplets do.
-double SecondsAtShownTempo(double thirtySeconds, double shownTempo) {
-    return shownTempo > 0.0 ? thirtySeconds / 8.0 * 60.0 / shownTempo : 0.0;
-}
 
 // ---- Line step pieces ----
 
@@ -220,8 +216,7 @@ void RhythmLine(PlayerContext& c, QByteArrayView line) {
 }
 
 bool IsRhythmKeyword(QByteArrayView line) {
-    return StartsWith(line, "RHYTM") || StartsWith(line, "RHITM") || StartsWith(line, "RHYTHM") ||
-           StartsWith(line, "RHITHM");
+    return StartsWithRhythmKeyword(line);
 }
 
 void TempoKeyOrRhythmLine(PlayerContext& c, const WalkState& w) {
@@ -289,18 +284,15 @@ void NoteStep(PlayerContext& c, WalkState& w) {
 }
 
 void InstrumentCommandLine(PlayerContext& c, QByteArrayView line) {
-    const double n = Val(Columns(line, 7, 8));
-    if (n > 0 && n < 9) {
-        const int picture = RoundHalfEven(n - 1);
-        c.Sound.State.Instruments.InstrumentIndex = picture;
-        InsImage_Click(c.Sound.Midi, c.Sound.State.Instruments, c.Sound.Host, picture);
+    if (const std::optional<int> picture = InstrumentLinePicture(line)) {
+        c.Sound.State.Instruments.InstrumentIndex = *picture;
+        InsImage_Click(c.Sound.Midi, c.Sound.State.Instruments, c.Sound.Host, *picture);
     }
 }
 
 void TranspositionCommandLine(PlayerContext& c, QByteArrayView line) {
-    const double n = Val(Columns(line, 7, 9));
-    if (n >= -12 && n <= 12) {
-        SetTransposeBar(c.Sound.Midi, c.Sound.Host, RoundHalfEven(n + 24));
+    if (const std::optional<int> value = TranspositionLineValue(line)) {
+        SetTransposeBar(c.Sound.Midi, c.Sound.Host, *value);
     }
 }
 
@@ -441,7 +433,7 @@ StepEnd LineStep(PlayerContext& c, WalkState& w) {
     }
     w.CurrentLine = c.Sound.Score.ScoreLines[w.PlayIndex];
     WavePositionMark(c, w);
-    if (c.Edit.EditorMode == 1 && w.PlayIndex == c.Edit.CursorIndex && View(c)) {
+    if (InEditMode(c.Edit) && w.PlayIndex == c.Edit.CursorIndex && View(c)) {
         w.CurrentLine = View(c)->RawTextBoxLine();
     }
     if (MeasureRangeTest(c, w) != StepFlow::Continue) {

@@ -122,9 +122,7 @@ bool SetUp(PlayerContext& c, WalkState& w) {
     }
 
     DrawingState& d = c.Drawing;
-    if (d.ViewScale * d.ScreenZoom > 0) {
-        d.LineWidth = c.Chrome.PicWidth / d.ViewScale / d.ScreenZoom - d.RightMargin;
-    }
+    SetLineWidth(d, c.Chrome.PicWidth);
     d.DrawX += kDrawXShift * d.NoteSpacing;
 
     const QByteArray& tempoLine = sound.Score.ScoreLines[TempoLineIndex];

@@ -143,6 +143,22 @@ void InsImage_Click(MidiOutput& midi, InstrumentState& instruments, PlaybackHost
     InstrumentTail(midi, instruments, host);
 }
 
+std::optional<int> InstrumentLinePicture(QByteArrayView line) {
+    const double n = ReadLenientNumber(Columns(line, 7, 8));
+    if (n > 0 && n < 9) {
+        return RoundHalfEven(n - 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> TranspositionLineValue(QByteArrayView line) {
+    const double n = ReadLenientNumber(Columns(line, 7, 9));
+    if (n >= -12 && n <= 12) {
+        return RoundHalfEven(n + kUntransposedBaseKey);
+    }
+    return std::nullopt;
+}
+
 void InstrumentTail(MidiOutput& midi, const InstrumentState& instruments, PlaybackHost& host) {
     SendProgramToInstrumentChannels(midi, CurrentProgram(instruments));
     FocusBack(host);

@@ -1,5 +1,7 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 #include "playback/playback_host.h"
 
@@ -54,6 +56,14 @@ void HScroll1_Change(MidiOutput& midi, PlaybackHost& host, int value);
 // Setting the transposition bar in code ("LCTRP=" lines): a value outside the
 // bar's range is refused; a changed value runs HScroll1_Change.
 void SetTransposeBar(MidiOutput& midi, PlaybackHost& host, int value);
+
+// The instrument picture an "LCINS=" line names: columns 7-8 read as n with
+// 0 < n < 9 give picture n − 1, halves to even (".1" to ".4" give −1); any
+// other value names none.
+std::optional<int> InstrumentLinePicture(QByteArrayView line);
+// The transposition bar value an "LCTRP=" line names: columns 7-9 read as
+// semitones −12..12 from no transposition; any other value names none.
+std::optional<int> TranspositionLineValue(QByteArrayView line);
 
 // InsImage_Click with a picture 0..7: selects the instrument, enables the MIDI
 // voices and sends its program to channels 1..5. With PlayWavPicture it runs

@@ -19,17 +19,6 @@ constexpr int KeyChangeLetterColumn = 5;
 // has it: Do..Sol in the upper octave, La and Si in the lower.
 int KeySignatureOctave(int step) { return step <= 5 ? 4 : 3; }
 
-// The time of the measure closed by a measure-repeat bar. A header tempo of
-// 0 or below gives no time to count with, so nothing is added.
-void CountClosedMeasure(RenderContext& rc) {
-    DrawingState& s = rc.State;
-    const double tempo = rc.Playback.Tempo.ShownTempo;
-    if (tempo > 0) {
-        s.ElapsedSeconds += s.MeasureFill / 8 * 60 / tempo;
-    }
-    s.MeasureFill = 0;
-}
-
 void RecordBar(DrawingState& s) {
     s.LastStepWidth = s.DrawX - s.LastBarX;
     s.LastBarX = s.DrawX;
@@ -66,14 +55,14 @@ void DrawMeasureRepeat(RenderContext& rc, int measures) {
         s.DrawX += 0.75 * s.NoteSpacing;
         s.DrawX += 2.5 * s.NoteSpacing;
         EndMeasure(rc, s.MeasureNo, BarLineBlack);
-        CountClosedMeasure(rc);
+        AddMeasureTime(rc);
         RecordBar(s);
         s.DrawX += 1.8 * s.NoteSpacing;
     } else {
         s.DrawX += 1 * s.NoteSpacing;
         s.DrawX += 3.5 * s.NoteSpacing;
         EndMeasure(rc, s.MeasureNo, BarLineBlack);
-        CountClosedMeasure(rc);
+        AddMeasureTime(rc);
         s.DrawX += 1.8 * s.NoteSpacing;
         RecordBar(s);
     }

@@ -393,11 +393,7 @@ void EditModeBreak(RenderContext& rc) {
 
 void AddMeasureTime(RenderContext& rc) {
     DrawingState& s = rc.State;
-    const double tempo = rc.Playback.Tempo.ShownTempo;
-    // Without a speed (a header tempo of 0 or below) no time can be counted.
-    if (tempo > 0) {
-        s.ElapsedSeconds += s.MeasureFill / 8 * 60 / tempo;
-    }
+    s.ElapsedSeconds += SecondsAtShownTempo(s.MeasureFill, rc.Playback.Tempo.ShownTempo);
     // What an overfull measure holds beyond its length is dropped.
     s.MeasureFill = 0;
 }

@@ -34,7 +34,7 @@ constexpr double EditorFrameLift = 20.0;
 // The special header tempos hide the numbers of the first measures.
 constexpr int HeaderMeasureLabels = 3;
 
-bool IsEditMode(const RenderContext& rc) { return rc.Edit.EditorMode == 1; }
+bool IsEditMode(const RenderContext& rc) { return InEditMode(rc.Edit); }
 
 // The bar stands back at its top when it could scroll before this render; the
 // window's change handler then moves the picture to its top.

@@ -36,7 +36,7 @@ constexpr double CollapsedTitleBoxShare = 0.2;
 const QColor SelectedInView(0, 0, 255);
 const QColor SelectedInEdit(255, 255, 0);
 
-bool IsEditMode(const EditState& edit) { return edit.EditorMode == 1; }
+bool IsEditMode(const EditState& edit) { return InEditMode(edit); }
 
 // The stopped state, as Stop leaves the transport, and the flag the loader
 // cleared while it read a file set again.

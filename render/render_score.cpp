@@ -38,7 +38,6 @@ namespace {
 // Height of the picture while it is drawn; the pass end gives it its own.
 constexpr double DrawingPicHeight = 245740.0;
 // The controller every pass sets to 0 before the program on each channel.
-constexpr int SetupController = 33;
 // What lines after the last used one hold after a render.
 constexpr char UnusedLineText[] = "           ";
 
@@ -55,7 +54,7 @@ QByteArray NumberText(double value) {
     return QByteArray::number(value, 'g', 15);
 }
 
-bool IsEditMode(const RenderContext& rc) { return rc.Edit.EditorMode == 1; }
+bool IsEditMode(const RenderContext& rc) { return InEditMode(rc.Edit); }
 
 // ---- Set-up, once per call ----
 
@@ -83,29 +82,11 @@ void SetUpRender(RenderContext& rc) {
     chrome.PicJpgWidth = chrome.PicWidth;
     s.ViewScale = chrome.FontSizeSetting / 5.0;
     s.ScreenZoom = 250.0;
-    s.LineWidth = chrome.PicWidth / s.ViewScale / s.ScreenZoom - s.RightMargin;
+    SetLineWidth(s, chrome.PicWidth);
     s.ScreenFontSize = rc.Pic.FontSize();
 }
 
 // ---- Pass start ----
-
-// The program of the selected instrument on channels 1..5, then the bends of
-// the natural, koron and sori channels. An instrument outside the table
-// sends no program.
-void SendChannelSetup(RenderContext& rc) {
-    const InstrumentState& instruments = rc.Playback.Instruments;
-    const int index = instruments.InstrumentIndex;
-    const bool known = index >= 0 && index < InstrumentState::ProgramTableSize;
-    for (int channel = kFirstInstrumentChannel; channel <= kLastInstrumentChannel; ++channel) {
-        rc.Midi.MidiControlChange(SetupController, 0, channel);
-        if (known) {
-            rc.Midi.MidiProgramChange(instruments.ProgramTable[index], channel);
-        }
-    }
-    rc.Midi.MidiPitchBend(0, kBendCentreMsb, kNaturalChannel);
-    rc.Midi.MidiPitchBend(0, kBendCentreMsb + KoronBendBarValue, kKoronChannel);
-    rc.Midi.MidiPitchBend(0, kBendCentreMsb + SoriBendBarValue, kSoriChannel);
-}
 
 // k of the current system in the justified pass; a system beyond the table
 // keeps the factor last computed.
@@ -144,7 +125,8 @@ void StartPass(RenderContext& rc) {
     for (int step = 1; step <= 7; ++step) {
         s.KeySig[step] = Column(keyLine, step);
     }
-    SendChannelSetup(rc);
+    // An instrument outside the table sends no program.
+    rc.Midi.SendChannelSetup(SelectedProgram(rc.Playback.Instruments));
 }
 
 // ---- Header lines 1 to 3 ----
@@ -497,22 +479,6 @@ RhythmLine ParseRhythmLine(QByteArrayView lineBuf) {
     return rhythm;
 }
 
-bool IsRhythmLine(QByteArrayView lineBuf) {
-    return StartsAnyCase(lineBuf, "RHYTM") || StartsAnyCase(lineBuf, "RHITM") || StartsAnyCase(lineBuf, "RHYTHM") ||
-           StartsAnyCase(lineBuf, "RHITHM");
-}
-
-LineKind ClassifyLine(QByteArrayView lineBuf) {
-    if (lineBuf.startsWith("L  ")) {
-        return LineKind::ForcedBreak;
-    }
-    if (StartsAnyCase(lineBuf, "LC")) {
-        return LineKind::CommandLine;
-    }
-    if (IsTextLine(lineBuf)) {
-        return LineKind::TextLine;
-    }
-    return LineKind::Element;
-}
+bool IsRhythmLine(QByteArrayView lineBuf) { return StartsWithRhythmKeywordAnyCase(lineBuf); }
 
 }  // namespace nuvelo

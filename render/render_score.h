@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "score/line_kinds.h"
+
 namespace nuvelo {
 
 struct RenderContext;
@@ -47,9 +49,5 @@ RhythmLine ParseRhythmLine(QByteArrayView lineBuf);
 // The rhythm keywords of an element line, any case: "RHYTM", "RHITM",
 // "RHYTHM", "RHITHM".
 bool IsRhythmLine(QByteArrayView lineBuf);
-
-// How the line-kind chain takes a line (exact case except "LC").
-enum class LineKind { ForcedBreak, CommandLine, TextLine, Element };
-LineKind ClassifyLine(QByteArrayView lineBuf);
 
 }  // namespace nuvelo

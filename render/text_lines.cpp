@@ -14,9 +14,6 @@ namespace nuvelo {
 
 namespace {
 
-// The transposition bar's middle: no transposition.
-constexpr int NoTransposition = 24;
-
 double ValueIn(const QByteArray& line, int first, int last) {
     return ReadLenientNumber(Columns(line, first, last));
 }
@@ -42,14 +39,14 @@ void SetTextFont(RenderContext& rc, const QByteArray& line) {
     rc.Chrome.TitleFontName = rc.Doc.TextFontName;
 }
 
-void SelectInstrument(RenderContext& rc, double value) {
-    if (!(value > 0 && value < 9) || rc.Host == nullptr) {
+void SelectInstrument(RenderContext& rc, const QByteArray& line) {
+    const std::optional<int> index = InstrumentLinePicture(line);
+    if (!index || rc.Host == nullptr) {
         return;
     }
     // ".1" to ".4" are in range but round to picture −1: no picture.
-    const int index = RoundHalfEven(value - 1);
-    if (index >= 0 && index < static_cast<int>(InstrumentPictureRow.size())) {
-        InsImage_Click(rc.Midi, rc.Playback.Instruments, *rc.Host, index);
+    if (*index >= 0 && *index < static_cast<int>(InstrumentPictureRow.size())) {
+        InsImage_Click(rc.Midi, rc.Playback.Instruments, *rc.Host, *index);
     }
 }
 
@@ -69,13 +66,13 @@ void RunCommandKey(RenderContext& rc) {
             s.MeasNoSizeFactor = static_cast<float>(v);
         }
     } else if (command == "LCINS=") {
-        SelectInstrument(rc, ValueIn(line, 7, 8));
+        SelectInstrument(rc, line);
     } else if (key == "FON=") {
         SetTextFont(rc, line);
     } else if (command == "LCTRP=") {
-        const double v = ValueIn(line, 7, 9);
-        if (v >= -12 && v <= 12 && rc.Host != nullptr) {
-            SetTransposeBar(rc.Midi, *rc.Host, RoundHalfEven(v + NoTransposition));
+        const std::optional<int> value = TranspositionLineValue(line);
+        if (value && rc.Host != nullptr) {
+            SetTransposeBar(rc.Midi, *rc.Host, *value);
         }
     } else if (command == "LCLFT=") {
         // A percentage of the picture's width, in staff units.

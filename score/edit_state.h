@@ -16,4 +16,7 @@ struct EditState {
     int SelLast = 0;
 };
 
+// Every score line shows as its own label.
+inline bool InEditMode(const EditState& edit) { return edit.EditorMode == 1; }
+
 }  // namespace nuvelo

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "score/line_kinds.h"
 #include "score/score_document.h"
 
 namespace nuvelo {
@@ -31,18 +32,7 @@ bool StartsAnyCase(QByteArrayView line, QByteArrayView upperText) {
 }
 
 bool IsTextLine(QByteArrayView line) {
-    if (line.size() < 2 || line[0] != 'L') {
-        return false;
-    }
-    switch (line[1]) {
-    case '-':
-    case '^':
-    case '_':
-    case 'v':
-    case '<':
-    case '>': return true;
-    default: return false;
-    }
+    return TextLineOption(line) >= 0;
 }
 
 namespace {

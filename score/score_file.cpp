@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "score/legacy_text.h"
+#include "score/line_kinds.h"
 #include "platform/cp1256.h"
 #include "platform/file_commit.h"
 #include "platform/regular_file.h"
@@ -171,8 +172,8 @@ bool IsAcceptedLine(QByteArrayView line) {
     case 'A':
         return line.startsWith("ALL");  // with ALL8U, ALL8D and ALL8N
     case 'R':
-        return StartsWithAny(line, {"REP{", "REP}", "REPB1", "REPB2", "REPS{", "REPS}", "RHITM", "RHYTM", "RHYTHM",
-                                    "RHITHM"});
+        return StartsWithAny(line, {"REP{", "REP}", "REPB1", "REPB2", "REPS{", "REPS}"}) ||
+               StartsWithRhythmKeyword(line);
     case 'T':
         return line.startsWith("TEMPO");
     case 'V':
@@ -207,8 +208,7 @@ bool KeepsColumn7(QByteArrayView line) {
     case 'T':
         return line.startsWith("TEMPO");
     case 'R':
-        return line.startsWith("RHYTM") || line.startsWith("RHITM") || line.startsWith("RHYTHM") ||
-               line.startsWith("RHITHM");
+        return StartsWithRhythmKeyword(line);
     default:
         return false;
     }

@@ -1,0 +1,37 @@
+#pragma once
+#include <QByteArrayView>
+
+#include <array>
+
+namespace nuvelo {
+
+// What kind of line a score line is, read from its first bytes. Exact letter
+// case unless a name says otherwise.
+
+// The text-line prefixes in the order of the Text Tool's options OptF6(0..5).
+inline constexpr std::array<const char*, 6> TextLinePrefixes = {"L-", "L^", "L_", "Lv", "L<", "L>"};
+
+// The option OptF6(k) of a text line's prefix, or −1 when the line is no text line.
+int TextLineOption(QByteArrayView line);
+
+// A line whose first two bytes are "LC".
+bool IsCommandLine(QByteArrayView line);
+
+// The rhythm keywords that start a rhythm line.
+inline constexpr std::array<const char*, 4> RhythmKeywords = {"RHYTM", "RHITM", "RHYTHM", "RHITHM"};
+bool StartsWithRhythmKeyword(QByteArrayView line);
+// The same in any letter case, as the layout reads them.
+bool StartsWithRhythmKeywordAnyCase(QByteArrayView line);
+
+// How the layout's line-kind chain takes a line: a forced break ("L" and two
+// blanks), a command line ("LC" in any case), a text line, or an element.
+enum class LineKind { ForcedBreak, CommandLine, TextLine, Element };
+LineKind ClassifyLine(QByteArrayView line);
+
+// How a line's glyph shows it: a text line by its text, a command line (not
+// "FIN", any case) by a "C", the final command line ("LCFIN" in any case) by a
+// "C" in edit view only, any other line by its glyph.
+enum class GlyphLineKind { Text, Command, FinalCommand, Other };
+GlyphLineKind GlyphKindOf(QByteArrayView line);
+
+}  // namespace nuvelo
