@@ -3,11 +3,9 @@
 // virtual-key set (65 for A, 49 for 1, 187 for the "=" key, 107 for the
 // keypad's "+") and the shift state Shift 1 + Ctrl 2 + Alt 4.
 
-namespace nuvelo {
+#include "score/shift_masks.h"
 
-inline constexpr int KeyShiftMask = 1;
-inline constexpr int KeyCtrlMask = 2;
-inline constexpr int KeyAltMask = 4;
+namespace nuvelo {
 
 namespace keycode {
 inline constexpr int Backspace = 8;

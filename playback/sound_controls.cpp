@@ -85,9 +85,9 @@ void Label4_MouseDown(Tempos& tempos, PlaybackHost& host, int button, int shift,
     double target = 0.0;
     if (shift == 0) {
         target = tempos.FileTempo;
-    } else if (shift == ShiftMask) {
+    } else if (shift == KeyShiftMask) {
         target = tempos.FileTempo / 2.0;
-    } else if (shift == CtrlMask) {
+    } else if (shift == KeyCtrlMask) {
         target = tempos.FileTempo * 0.75;
     } else {
         return;

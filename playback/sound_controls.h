@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "playback/playback_host.h"
+#include "score/shift_masks.h"
 
 namespace nuvelo {
 
@@ -15,9 +16,6 @@ struct Tempos;
 // while the score plays: the next note uses the new speed, volume, key table
 // or program. Each handler updates the PlaybackHost and tells its view.
 
-// Shift masks of a mouse or key event.
-inline constexpr int ShiftMask = 1;
-inline constexpr int CtrlMask = 2;
 // Mouse button of a MouseDown.
 inline constexpr int LeftButton = 1;
 

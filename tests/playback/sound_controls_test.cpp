@@ -62,14 +62,14 @@ TEST_F(SoundControlsTest, SpeedLabelResetsToTheFileTempo) {
     };
     const Case cases[] = {
         {"no shift", 90, LeftButton, 0, 90},
-        {"shift halves", 90, LeftButton, ShiftMask, 45},
-        {"ctrl three quarters, 67.5 to even", 90, LeftButton, CtrlMask, 68},
-        {"37.5 to even", 75, LeftButton, ShiftMask, 38},
+        {"shift halves", 90, LeftButton, KeyShiftMask, 45},
+        {"ctrl three quarters, 67.5 to even", 90, LeftButton, KeyCtrlMask, 68},
+        {"37.5 to even", 75, LeftButton, KeyShiftMask, 38},
         {"above the bar's range: unchanged", 500, LeftButton, 0, 100},
-        {"below the bar's range: unchanged", 30, LeftButton, ShiftMask, 100},
+        {"below the bar's range: unchanged", 30, LeftButton, KeyShiftMask, 100},
         {"negative file tempo: nothing", -60, LeftButton, 0, 100},
         {"right button: nothing", 90, 2, 0, 100},
-        {"shift and ctrl: nothing", 90, LeftButton, ShiftMask | CtrlMask, 100},
+        {"shift and ctrl: nothing", 90, LeftButton, KeyShiftMask | KeyCtrlMask, 100},
         {"alt: nothing", 90, LeftButton, 4, 100},
     };
     for (const auto& c : cases) {
