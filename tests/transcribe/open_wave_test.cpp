@@ -39,6 +39,8 @@ struct SameWaveCase {
     bool same;
 };
 
+void PrintTo(const SameWaveCase& c, std::ostream* os) { *os << c.name; }
+
 class SameWaveTest : public OpenWaveTest, public ::testing::WithParamInterface<SameWaveCase> {};
 
 TEST_P(SameWaveTest, OnlyAnotherWaveEmptiesTheFoundNotes) {

@@ -89,6 +89,8 @@ struct EarlyEnd {
     bool saved;
 };
 
+void PrintTo(const EarlyEnd& e, std::ostream* os) { *os << e.name; }
+
 class TakeEarlyEndTest : public TakeEndTest, public ::testing::WithParamInterface<EarlyEnd> {};
 
 TEST_P(TakeEarlyEndTest, EndsTheTakeWithoutAnalysisAndTheTimerDoesNothingAfter) {
