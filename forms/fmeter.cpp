@@ -36,10 +36,9 @@
 #include "transcribe/found_notes_midi.h"
 #include "transcribe/insert_found_notes.h"
 #include "transcribe/note_finder.h"
+#include "transcribe/open_wave.h"
 #include "transcribe/recording.h"
 #include "transcribe/take.h"
-#include "transcribe/wave_copy.h"
-#include "transcribe/wave_file.h"
 #include "transcribe/wave_analysis.h"
 #include "transcribe/window_settings.h"
 
@@ -563,14 +562,7 @@ void FMeter::CloseActions() {
         countIn_.Abandon(CountInWiring());
     }
     TimerCounter->stop();
-    if (recording_) {
-        // A take cut off by the close is dropped and the device let go.
-        recording_ = false;
-        if (WavePlayer* recorder = RecorderDevice()) {
-            recorder->Stop();
-            recorder->Close();
-        }
-    }
+    take_.Drop(RecorderDevice());
     if (Services.Midi && Services.Midi->CountInFlag) {
         // The click may still sound; it only goes out while the flag is set.
         Services.Midi->MidiNoteOff(kCountInKey, kCountInChannel);
@@ -783,9 +775,14 @@ void FMeter::ConnectTake() {
     connect(RecordStopButton, &QToolButton::clicked, this, [this] { RecorderStopClick(); });
 }
 
-bool FMeter::TakeRunning() const { return countIn_.Running() || recording_; }
+bool FMeter::TakeRunning() const { return countIn_.Running() || take_.Recording(); }
 
 QString FMeter::RecordingWavePath() const { return WorkFile(QStringLiteral("Tmp.Wav")); }
+
+QString FMeter::FoundNotesPath() const {
+    const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
+    return folder.filePath(QStringLiteral("tmp2"));
+}
 
 void FMeter::SetRecLamp(bool red) {
     RecLamp->setProperty("red", red);
@@ -853,88 +850,59 @@ void FMeter::CmdReadyClick() {
 
 void FMeter::TimerCounterTick() { countIn_.Tick(CountInBeat(), CountInWiring()); }
 
-void FMeter::Recording() {
-    const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
+TakeDevices FMeter::TakeWiringDevices() const {
     TakeDevices devices;
     devices.SelectionPlayer = MMCWaveDevice.get();
     devices.Recorder = RecorderDevice();
     devices.Player = MMControl1;
-    if (!StartRecording(devices, RecordingWavePath(), folder.filePath(QStringLiteral("tmp2")),
-                        TextWaveFile->text())) {
-        // Nothing to record: the last wave, its analysis and its notes stay.
-        recording_ = false;
-        Timer1->stop();
-        SetRecLamp(false);
+    return devices;
+}
+
+TakeFiles FMeter::TakeWiringFiles() const {
+    TakeFiles files;
+    files.RecordingWave = RecordingWavePath();
+    files.FoundNotes = FoundNotesPath();
+    files.CurrentWave = TextWaveFile->text();
+    return files;
+}
+
+TakeHooks FMeter::TakeWiring() {
+    TakeHooks h;
+    h.SetLamp = [this](bool red) { SetRecLamp(red); };
+    h.ArmEndTimer = [this] {
+        SampleTimeChange(SampleTime->value());
+        Timer1->start();
+    };
+    h.StopEndTimer = [this] { Timer1->stop(); };
+    h.MakeCurrent = [this](const QString& path) { TextWaveFile->setText(path); };
+    h.CannotRecord = [this] {
         if (Services.Dialogs) {
             Services.Dialogs->Message(QString::fromLatin1(CannotRecordText), windowTitle(), MsgButtons::Ok,
                                       MsgIcon::Exclamation);
         }
-        return;
-    }
-    SetRecLamp(true);
-    TextWaveFile->setText(RecordingWavePath());
-    SampleTimeChange(SampleTime->value());
-    recording_ = true;
-    Timer1->start();
+    };
+    h.ShowWave = [this] {
+        ScaleViewToWave();
+        ViewWave();
+    };
+    h.LetEventsRun = [this] {
+        if (Services.Pump) {
+            Services.Pump->PumpOnce(PumpPoint::Other);
+        }
+    };
+    h.Analyse = [this] { CmTranslateClick(); };
+    return h;
 }
 
-void FMeter::RecorderRecordClick() {
-    WavePlayer* recorder = RecorderDevice();
-    if (!recorder) {
-        return;
-    }
-    SetRecLamp(recorder->Record() && recorder->CanRecord());
-}
+void FMeter::Recording() { take_.Begin(TakeWiringDevices(), TakeWiringFiles(), TakeWiring()); }
 
-void FMeter::RecorderStopClick() {
-    if (WavePlayer* recorder = RecorderDevice()) {
-        recorder->Stop();
-    }
-    // The lamp says a take is being recorded, and none is now.
-    SetRecLamp(false);
-    Timer1->stop();
-    recording_ = false;
-}
+void FMeter::RecorderRecordClick() { take_.RecorderRecord(RecorderDevice(), TakeWiring()); }
 
-void FMeter::SaveTake() {
-    recording_ = false;
-    if (WavePlayer* recorder = RecorderDevice()) {
-        recorder->Stop();
-        recorder->Save(RecordingWavePath());
-        recorder->Close();
-    }
-    // The device may record in another format than the analysis reads.
-    MakeWaveAnalysable(RecordingWavePath());
-    SetRecLamp(false);
-}
+void FMeter::RecorderStopClick() { take_.RecorderStop(RecorderDevice(), TakeWiring()); }
 
-void FMeter::Timer1Tick() {
-    Timer1->stop();
-    if (!recording_) {
-        return;
-    }
-    SaveTake();
-    const QString path = TextWaveFile->text();
-    ScaleViewToWave();
-    ViewWave();
-    if (Services.Pump) {
-        Services.Pump->PumpOnce(PumpPoint::Other);
-    }
-    CmTranslateClick();
-    if (MMControl1) {
-        MMControl1->SetFile(path);
-        MMControl1->Close();
-        MMControl1->Open();
-    }
-}
+void FMeter::Timer1Tick() { take_.End(TakeWiringDevices(), TakeWiringFiles(), TakeWiring()); }
 
-void FMeter::Command2Click() {
-    Timer1->stop();
-    if (recording_) {
-        SaveTake();
-    }
-    SetRecLamp(false);
-}
+void FMeter::Command2Click() { take_.Stop(TakeWiringDevices(), TakeWiringFiles(), TakeWiring()); }
 
 // ---- Wave players and the open-wave command ----
 
@@ -1016,40 +984,12 @@ void FMeter::CMOpenWaveClick() {
     if (LastWaveFile.isEmpty()) {
         return;
     }
-    const QString copy = WorkFile(QStringLiteral("TmpOpen.Wav"));
-    // The current wave may be the usable copy of the same file.
-    const bool sameFile = TextWaveFile->text() == LastWaveFile ||
-                          (TextWaveFile->text() == copy && openedSource_ == LastWaveFile);
-    if (!sameFile) {
-        const QDir folder(Services.AnalysisFolder.isEmpty() ? WorkFolder() : Services.AnalysisFolder);
-        EmptyFile(folder.filePath(QStringLiteral("tmp2")));
-    }
-    QString current = LastWaveFile;
-    QFile file(LastWaveFile);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(64);
-        const qint64 length = file.size();
-        file.close();
-        if (!InspectAnalysisWave(reinterpret_cast<const uchar*>(head.constData()), length).Usable) {
-            // Another format: the analysis and the view read a converted copy.
-            QFile::remove(copy);
-            if (WriteAnalysisCopy(LastWaveFile, copy) == AnalysisCopyResult::Copied) {
-                current = copy;
-            }
-        }
-    }
-    openedSource_ = LastWaveFile;
+    OpenWaveFiles files;
+    files.Copy = WorkFile(QStringLiteral("TmpOpen.Wav"));
+    files.FoundNotes = FoundNotesPath();
+    const QString current = waveOpening_.Open(LastWaveFile, TextWaveFile->text(), files);
     TextWaveFile->setText(current);
-    if (MMCWaveDevice) {
-        MMCWaveDevice->Close();
-        MMCWaveDevice->SetFile(current);
-        MMCWaveDevice->Open();
-    }
-    if (MMControl1) {
-        MMControl1->SetFile(current);
-        MMControl1->Close();
-        MMControl1->Open();
-    }
+    LoadWaveIntoPlayers(MMCWaveDevice.get(), MMControl1, current);
     ScaleViewToWave();
     ViewWave();
 }

@@ -8,6 +8,7 @@
 #include "forms/controls.h"
 #include "transcribe/found_notes_player.h"
 #include "transcribe/key_grid.h"
+#include "transcribe/open_wave.h"
 #include "transcribe/take.h"
 #include "transcribe/transcription_settings.h"
 #include "transcribe/wave_view.h"
@@ -266,12 +267,14 @@ private:
     CountIn countIn_;
     WavePlayer* RecorderDevice() const { return Recorder ? Recorder : MMControl1; }
     QString RecordingWavePath() const;
+    // The found notes of the analysis, "tmp2".
+    QString FoundNotesPath() const;
     void SetRecLamp(bool red);
-    // Stops, saves and closes the recorder; makes the take analysable.
-    void SaveTake();
-    bool recording_ = false;
-    // The file the user chose for the current wave, when that is its copy.
-    QString openedSource_;
+    TakeDevices TakeWiringDevices() const;
+    TakeFiles TakeWiringFiles() const;
+    TakeHooks TakeWiring();
+    Take take_;
+    WaveOpening waveOpening_;
     void ConnectWavePlayers();
     // Gives the view the scale of the whole current wave, when it is not empty.
     void ScaleViewToWave();

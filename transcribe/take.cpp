@@ -106,4 +106,86 @@ bool StartRecording(const TakeDevices& devices, const QString& recordingWave, co
     return true;
 }
 
+bool Take::Begin(const TakeDevices& devices, const TakeFiles& files, const TakeHooks& hooks) {
+    if (!StartRecording(devices, files.RecordingWave, files.FoundNotes, files.CurrentWave)) {
+        // Nothing to record: the last wave, its analysis and its notes stay.
+        recording_ = false;
+        hooks.StopEndTimer();
+        hooks.SetLamp(false);
+        hooks.CannotRecord();
+        return false;
+    }
+    hooks.SetLamp(true);
+    hooks.MakeCurrent(files.RecordingWave);
+    recording_ = true;
+    hooks.ArmEndTimer();
+    return true;
+}
+
+void Take::Save(WavePlayer* recorder, const QString& recordingWave, const TakeHooks& hooks) {
+    recording_ = false;
+    if (recorder) {
+        recorder->Stop();
+        recorder->Save(recordingWave);
+        recorder->Close();
+    }
+    // The device may record in another format than the analysis reads.
+    MakeWaveAnalysable(recordingWave);
+    hooks.SetLamp(false);
+}
+
+void Take::End(const TakeDevices& devices, const TakeFiles& files, const TakeHooks& hooks) {
+    hooks.StopEndTimer();
+    if (!recording_) {
+        return;
+    }
+    Save(devices.Recorder, files.RecordingWave, hooks);
+    hooks.ShowWave();
+    hooks.LetEventsRun();
+    hooks.Analyse();
+    // The wave as it stood when the take ended, whatever the events let in
+    // meanwhile.
+    if (WavePlayer* player = devices.Player) {
+        player->SetFile(files.CurrentWave);
+        player->Close();
+        player->Open();
+    }
+}
+
+void Take::Stop(const TakeDevices& devices, const TakeFiles& files, const TakeHooks& hooks) {
+    hooks.StopEndTimer();
+    if (recording_) {
+        Save(devices.Recorder, files.RecordingWave, hooks);
+    }
+    hooks.SetLamp(false);
+}
+
+void Take::RecorderRecord(WavePlayer* recorder, const TakeHooks& hooks) {
+    if (!recorder) {
+        return;
+    }
+    hooks.SetLamp(recorder->Record() && recorder->CanRecord());
+}
+
+void Take::RecorderStop(WavePlayer* recorder, const TakeHooks& hooks) {
+    if (recorder) {
+        recorder->Stop();
+    }
+    // The lamp says a take is being recorded, and none is now.
+    hooks.SetLamp(false);
+    hooks.StopEndTimer();
+    recording_ = false;
+}
+
+void Take::Drop(WavePlayer* recorder) {
+    if (!recording_) {
+        return;
+    }
+    recording_ = false;
+    if (recorder) {
+        recorder->Stop();
+        recorder->Close();
+    }
+}
+
 }  // namespace nuvelo

@@ -1,7 +1,7 @@
 #pragma once
 // The take of the transcription window apart from its controls: the count-in
-// of three clicks one beat apart, and the start of the recording, which keeps
-// the last take's results when the recorder cannot start.
+// of three clicks one beat apart, the start of the recording, which keeps the
+// last take's results when the recorder cannot start, and the end of the take.
 #include <QString>
 #include <functional>
 
@@ -69,6 +69,63 @@ struct TakeDevices {
 // `currentWave` again. True when the recorder records.
 bool StartRecording(const TakeDevices& devices, const QString& recordingWave, const QString& foundNotesFile,
                     const QString& currentWave);
+
+// The files a take works on.
+struct TakeFiles {
+    // Where the recording ends up ("Tmp.Wav").
+    QString RecordingWave;
+    // The found notes of the analysis ("tmp2").
+    QString FoundNotes;
+    // The current wave when the step starts.
+    QString CurrentWave;
+};
+
+// What a take shows and runs in the window; the window supplies every one.
+struct TakeHooks {
+    // The recording lamp: red while the recorder records, else green.
+    std::function<void(bool)> SetLamp;
+    // Starts the end-of-recording timer with the interval of the set length;
+    // stops it.
+    std::function<void()> ArmEndTimer;
+    std::function<void()> StopEndTimer;
+    // Makes the file the current wave.
+    std::function<void(const QString&)> MakeCurrent;
+    // Tells the user that nothing can be recorded.
+    std::function<void()> CannotRecord;
+    // The end of a take: the view of the whole new wave, one pass of pending
+    // events, then the analysis.
+    std::function<void()> ShowWave;
+    std::function<void()> LetEventsRun;
+    std::function<void()> Analyse;
+};
+
+// The recording part of a take, from its start after the count-in to its end
+// by the end-of-recording timer, the stop button or the close of the window.
+class Take {
+public:
+    // Starts the recording; false, with the last take kept and the user told,
+    // when the recorder cannot record.
+    bool Begin(const TakeDevices& devices, const TakeFiles& files, const TakeHooks& hooks);
+    // The end-of-recording timer: the take is saved, shown and analysed, and
+    // the wave player is given it. A tick after the take has ended does nothing.
+    void End(const TakeDevices& devices, const TakeFiles& files, const TakeHooks& hooks);
+    // The stop button: ends the take early, saved but neither shown nor
+    // analysed; the count-in, if one runs, goes on.
+    void Stop(const TakeDevices& devices, const TakeFiles& files, const TakeHooks& hooks);
+    // The recorder's own record button: the lamp says whether it records.
+    void RecorderRecord(WavePlayer* recorder, const TakeHooks& hooks);
+    // The recorder's own stop button: the take ends unsaved and unanalysed.
+    void RecorderStop(WavePlayer* recorder, const TakeHooks& hooks);
+    // The window closes: a take cut off by it is dropped and the device let go.
+    void Drop(WavePlayer* recorder);
+    bool Recording() const { return recording_; }
+
+private:
+    // Stops, saves and closes the recorder and makes the take analysable.
+    void Save(WavePlayer* recorder, const QString& recordingWave, const TakeHooks& hooks);
+
+    bool recording_ = false;
+};
 
 // What the window says when a take cannot record.
 inline constexpr char CannotRecordText[] =
