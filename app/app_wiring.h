@@ -6,6 +6,7 @@
 
 #include "app/exit_command.h"
 #include "app/file_commands.h"
+#include "app/score_redraw.h"
 #include "score/midi_file_reader.h"
 #include "picture/drawing_state.h"
 #include "picture/render_context.h"
@@ -22,11 +23,10 @@ class MainWindowFrame;
 class ReferencePicture;
 
 // Binds the running program together: the one render context over the main
-// window's score picture and the Application's state, the redraw commands
-// with the window's geometry copied in before a render and shown after it, the
-// file commands, the MIDI import and the exit command. main keeps one for the
-// whole run; it must be made before the window is shown and die before the
-// Application.
+// window's score picture and the Application's state, the redraw on the
+// window (ScoreRedraw), the file commands, the MIDI import and the exit
+// command. main keeps one for the whole run; it must be made before the window
+// is shown and die before the Application.
 class AppWiring {
 public:
     // app: not owned. endProgram ends the process (EndProgramNow unless a test
@@ -36,9 +36,10 @@ public:
     AppWiring(const AppWiring&) = delete;
     AppWiring& operator=(const AppWiring&) = delete;
 
-    // RenderScore and PrepareScoreView on the window.
+    // RenderScore and PrepareScoreView on the window (through Redraw()).
     void RenderScoreNow();
     void PrepareScoreViewNow();
+    ScoreRedraw& Redraw() { return redraw_; }
 
     RenderContext& Render() { return render_; }
     ViewChrome& Chrome() { return chrome_; }
@@ -54,13 +55,6 @@ public:
     EditModeWiring& EditMode() { return *editMode_; }
 
 private:
-    // One redraw with the window's state copied in before and shown after.
-    void DrawOnWindow(void (*draw)(RenderContext&));
-    // What a render reads of the window's widgets, into the chrome.
-    void CopyWindowIntoChrome();
-    // What the render set, onto the widgets; a value the render gave PicScroll
-    // raises the bar's change handler.
-    void ShowChromeOnWindow();
     // The playback stop, its one waiting command and the redraw that Open,
     // New, the reload, exit and the MIDI import share.
     ScoreReplaceHooks ReplaceHooks();
@@ -75,6 +69,8 @@ private:
     DrawingState drawing_;
     ViewChrome chrome_;
     RenderContext render_;
+    // After the render context it draws with.
+    ScoreRedraw redraw_;
     std::unique_ptr<Form1FileWindow> fileWindow_;
     FileCommandContext files_;
     // The file commands and the import wait for a playback one at a time.

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "app/application.h"
+#include "app/score_redraw.h"
 #include "edit/cursor_refresh.h"
 #include "edit/element_labels.h"
 #include "edit/play_range.h"
@@ -19,18 +20,17 @@
 
 namespace nuvelo {
 
-EditWiring::EditWiring(Application& app, RenderContext& rc, std::function<void()> renderScore)
+EditWiring::EditWiring(Application& app, RenderContext& rc, ScoreRedraw& redraw)
     : app_(app),
       window_(app.Form(), app.Host),
       undo_(app.Undo),
-      renderer_(std::move(renderScore), rc.Gate),
       pen_(app.Sound),
       palette_(
           app.Palette, app.Document, undo_,
           [&app](int step) { return app.MMCUman[static_cast<std::size_t>(step)].get(); },
           [this] { window_.ShowOverlays(app_.Palette); }),
       ctx_{app.Document, app.Edit,  app.Palette, rc.State, rc.Labels, rc.Chrome, app.Playback, app.Host,
-           app.Dialogs,  window_,   undo_,       renderer_, pen_,      palette_, app.edition.programTitle},
+           app.Dialogs,  window_,   undo_,       redraw,    pen_,      palette_, app.edition.programTitle},
       tools_(app.Form()) {
     ConnectTools();
     ConnectLabels();

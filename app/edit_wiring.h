@@ -1,8 +1,6 @@
 #pragma once
 #include <QObject>
 
-#include <functional>
-
 #include "app/edit_window.h"
 #include "app/tool_boxes.h"
 #include "edit/commit_operations.h"
@@ -13,6 +11,7 @@
 namespace nuvelo {
 
 class Application;
+class ScoreRedraw;
 struct RenderContext;
 
 // The editing operations on the running program: the editing context over the
@@ -21,8 +20,9 @@ struct RenderContext;
 // dies before the Application.
 class EditWiring {
 public:
-    // Nothing is owned. renderScore: the full redraw on the window.
-    EditWiring(Application& app, RenderContext& rc, std::function<void()> renderScore);
+    // Nothing is owned. redraw: the full redraw on the window, which the
+    // commits end with.
+    EditWiring(Application& app, RenderContext& rc, ScoreRedraw& redraw);
     EditWiring(const EditWiring&) = delete;
     EditWiring& operator=(const EditWiring&) = delete;
 
@@ -50,7 +50,6 @@ private:
     Application& app_;
     Form1EditWindow window_;
     UndoFileSnapshots undo_;
-    GatedRenderer renderer_;
     PlayerPenSound pen_;
     PaletteIndicators palette_;
     EditContext ctx_;

@@ -74,7 +74,7 @@ void KeyWiring::ConnectPalette() {
                                                [this](int keyCode, int shift) { KeyDown(keyCode, shift); });
 }
 
-void KeyWiring::PrepareScoreView() { wiring_.PrepareScoreViewNow(); }
+void KeyWiring::PrepareScoreView() { wiring_.Redraw().PrepareScoreView(); }
 
 void KeyWiring::StopPlaybackThen(std::function<void()> action) {
     nuvelo::StopPlaybackThen(app_.Playback, std::move(action));

@@ -2,7 +2,6 @@
 
 #include "playback/play_note.h"
 #include "playback/sound_note.h"
-#include "picture/render_gate.h"
 #include "score/undo_file.h"
 
 namespace nuvelo {
@@ -10,14 +9,6 @@ namespace nuvelo {
 void UndoFileSnapshots::SaveUndoSnapshot(ScoreDocument& doc) { undo_.SaveUndoSnapshot(doc); }
 qint64 UndoFileSnapshots::UndoPos() const { return undo_.UndoPos(); }
 qint64 UndoFileSnapshots::RedoLimit() const { return undo_.RedoLimit(); }
-
-void GatedRenderer::RenderScore() {
-    if (render_) {
-        render_();
-    }
-}
-
-bool GatedRenderer::Busy() const { return gate_.Busy(); }
 
 void PlayerPenSound::PlayNote(int step, int octave, int duration, const QByteArray& text, const QByteArray& mark) {
     SoundContext quiet{sound_.Midi, sound_.clock, quiet_, sound_.Recording, sound_.Log,

@@ -1,12 +1,9 @@
 #pragma once
-#include <functional>
-
 #include "edit/edit_ports.h"
 #include "platform/event_pump.h"
 
 namespace nuvelo {
 
-class RenderGate;
 class UndoFile;
 struct SoundContext;
 
@@ -20,19 +17,6 @@ public:
 
 private:
     UndoFile& undo_;
-};
-
-// The redraw the program runs on its window, and the gate that tells whether one runs.
-class GatedRenderer final : public RenderPort {
-public:
-    // Neither owned.
-    GatedRenderer(std::function<void()> render, const RenderGate& gate) : render_(std::move(render)), gate_(gate) {}
-    void RenderScore() override;
-    bool Busy() const override;
-
-private:
-    std::function<void()> render_;
-    const RenderGate& gate_;
 };
 
 // The pen sound through the score player's note routine, waited out without
