@@ -21,26 +21,19 @@
 
 namespace nuvelo {
 
-void ScoreRedraw::RenderScore() {
+void ScoreRedraw::RenderScore() { Redraw(nuvelo::RenderScore); }
+
+void ScoreRedraw::PrepareScoreView() { Redraw(nuvelo::PrepareScoreView); }
+
+void ScoreRedraw::Redraw(void (*render)(RenderContext&)) {
     // Asked for during a render: the render runs it afterwards, on the window
     // state that render copied in and shows.
     if (rc_.Gate.Busy()) {
-        nuvelo::RenderScore(rc_);
+        render(rc_);
         return;
     }
     CopyWindowIntoChrome();
-    nuvelo::RenderScore(rc_);
-    ShowChromeOnWindow();
-}
-
-void ScoreRedraw::PrepareScoreView() {
-    // As RenderScore: asked for during a render, it runs after that render.
-    if (rc_.Gate.Busy()) {
-        nuvelo::PrepareScoreView(rc_);
-        return;
-    }
-    CopyWindowIntoChrome();
-    nuvelo::PrepareScoreView(rc_);
+    render(rc_);
     ShowChromeOnWindow();
 }
 

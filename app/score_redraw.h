@@ -32,6 +32,9 @@ public:
     void ShowChromeOnWindow();
 
 private:
+    // Copies the window in, runs `render` and shows the result.
+    void Redraw(void (*render)(RenderContext&));
+
     Application& app_;
     RenderContext& rc_;
 };

@@ -16,6 +16,7 @@
 #include "platform/font_registry.h"
 #include "platform/midi_out_recording.h"
 #include "platform/wave_player.h"
+#include "score/score_file.h"
 #include "support/qt_app.h"
 #include "support/test_env.h"
 
@@ -146,6 +147,20 @@ protected:
             wiring->Editing().RefreshCursorLine();
         }
         return a;
+    }
+
+    // Opens a score of these lines (the key signature first) through the
+    // window's open command.
+    void OpenScore(const std::vector<const char*>& lines) {
+        ScoreDocument doc;
+        for (const char* line : lines) {
+            doc.ScoreLines[++doc.ScoreLineCount] = line;
+        }
+        const QString path = TempPath("song.ctz");
+        ASSERT_TRUE(WriteScoreFile(path, doc).Ok);
+        dialogs.QueueOpenFile(path);
+        app->Commands.OpenMouseDown(1, 0);
+        ASSERT_EQ(app->Document.ScoreFileName, path);
     }
 
     void TearDown() override {

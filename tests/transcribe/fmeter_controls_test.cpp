@@ -31,18 +31,6 @@ protected:
         ShowTranscriptionWindow(app ? *app : Started());
         return app->FMeterWindow();
     }
-    // Opens a score of these lines (the key signature first).
-    void OpenScore(const std::vector<const char*>& lines) {
-        ScoreDocument doc;
-        for (const char* line : lines) {
-            doc.ScoreLines[++doc.ScoreLineCount] = line;
-        }
-        const QString path = TempPath("song.ctz");
-        ASSERT_TRUE(WriteScoreFile(path, doc).Ok);
-        dialogs.QueueOpenFile(path);
-        app->Commands.OpenMouseDown(1, 0);
-        ASSERT_EQ(app->Document.ScoreFileName, path);
-    }
     bool LampRed(const FMeter& m) const { return m.RecLamp->property("red").toBool(); }
     void Mouse(FMeter& m, QEvent::Type type, double pixelX) {
         QMouseEvent event(type, QPointF(pixelX, 10), QPointF(pixelX, 10), Qt::LeftButton,

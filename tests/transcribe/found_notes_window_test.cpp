@@ -22,20 +22,6 @@ namespace {
 class FoundNotesSheetWindowTest : public test::WiredAppTest {
 protected:
     FMeter& Meter() { return app->FMeterWindow(); }
-
-    // Opens a score of these lines (the key signature first) through the
-    // window's open command.
-    void OpenScore(const std::vector<const char*>& lines) {
-        ScoreDocument doc;
-        for (const char* line : lines) {
-            doc.ScoreLines[++doc.ScoreLineCount] = line;
-        }
-        const QString path = TempPath("song.ctz");
-        ASSERT_TRUE(WriteScoreFile(path, doc).Ok);
-        dialogs.QueueOpenFile(path);
-        app->Commands.OpenMouseDown(1, 0);
-        ASSERT_EQ(app->Document.ScoreFileName, path);
-    }
 };
 
 TEST_F(FoundNotesSheetWindowTest, OpeningAScoreSetsTheKeyGridOfTheClosedWindowUnseen) {
