@@ -25,9 +25,7 @@ using Kind = ScriptedDialogs::Kind;
 class WaitingCommandsTest : public test::WiredAppTest {
 protected:
     Application& StartedWith(const QString& score) {
-        Application& a = Started();
-        dialogs.QueueOpenFile(score);
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        Application& a = StartedAndOpened(score);
         EXPECT_EQ(a.Document.ScoreFileName, score);
         port.ClearMessages();
         return a;

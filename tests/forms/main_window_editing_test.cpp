@@ -31,9 +31,7 @@ class MainWindowEditingTest : public test::WiredAppTest {
 protected:
     // Started with a score opened in view mode, the window active.
     Application& Opened(const QString& path) {
-        Application& a = Started();
-        dialogs.QueueOpenFile(path);
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        Application& a = StartedAndOpened(path);
         QApplication::setActiveWindow(&a.Form());
         return a;
     }

@@ -130,13 +130,19 @@ protected:
         return a;
     }
 
+    // Started with the score at `path` opened through the window's Open button.
+    Application& StartedAndOpened(const QString& path) {
+        Application& a = Started();
+        dialogs.QueueOpenFile(path);
+        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        return a;
+    }
+
     // Started with a fixture score opened in edit mode, the cursor on the
     // first element; refreshed there as a key would leave it, unless the test
     // wants the state Open leaves.
     Application& OpenedInEditMode(const char* fixture = "score_two_notes.zel", bool refreshCursor = true) {
-        Application& a = Started();
-        dialogs.QueueOpenFile(FixturePath(fixture));
-        emit a.Form().LoadFile->mouseDown(1, 0, 0, 0);
+        Application& a = StartedAndOpened(FixturePath(fixture));
         a.Edit.EditorMode = 1;
         a.Form().EditorFrame->show();
         wiring->PrepareScoreViewNow();
