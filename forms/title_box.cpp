@@ -1,5 +1,12 @@
 #include "forms/title_box.h"
 
+#include <algorithm>
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -9,9 +16,12 @@ TitleBox::TitleBox(QWidget* parent) : QPlainTextEdit(parent) {
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
+    document()->setDocumentMargin(0);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::ShowHorizontalBarForWidestLine);
 }
 
 void TitleBox::setText(const QString& title) {
@@ -24,6 +34,45 @@ void TitleBox::setText(const QString& title) {
     }
 }
 
-void TitleBox::setFrame(bool shown) { setFrameShape(shown ? QFrame::Box : QFrame::NoFrame); }
+void TitleBox::setFrame(bool shown) {
+    if (frame_ != shown) {
+        frame_ = shown;
+        viewport()->update();
+    }
+}
+
+void TitleBox::ShowHorizontalBarForWidestLine() {
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (QTextBlock line = document()->begin(); line.isValid(); line = line.next()) {
+        widest = std::max(widest, metrics.horizontalAdvance(line.text()));
+    }
+    const bool wider = widest + cursorWidth() > contentsRect().width();
+    if (!wider) {
+        horizontalScrollBar()->setValue(0);
+    }
+    setHorizontalScrollBarPolicy(wider ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TitleBox::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    ShowHorizontalBarForWidestLine();
+}
+
+void TitleBox::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        ShowHorizontalBarForWidestLine();
+    }
+}
+
+void TitleBox::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (frame_) {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+}
 
 }  // namespace nuvelo

@@ -2,19 +2,27 @@
 // main window.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 #include "app/app_wiring.h"
 #include "app/application.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
+#include "forms/title_box.h"
 #include "platform/clipboard.h"
 #include "startup/startup_fixture.h"
 
@@ -113,6 +121,103 @@ TEST_F(EditModeWindowTest, KeysTypedInTheTitleBoxStayThereAndEscCommitsIt) {
     EXPECT_FALSE(box->isHidden());
     EXPECT_LT(box->height(), labelHeight);
 }
+
+// The title box shows its title whole at every view size: one line or two,
+// no vertical bar beside it, no horizontal bar while every line fits.
+struct TitleCase {
+    int viewFont;
+    const char* name;
+    const char* title;  // UTF-8, lines split by "\n"
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name << c.viewFont; }
+
+class TitleBoxShowsTitleTest : public EditModeWindowTest, public ::testing::WithParamInterface<TitleCase> {
+protected:
+    // Every line of the box's text lies inside its viewport.
+    static void ExpectWholeTextShown(TitleBox* box) {
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+        const QRect area = box->viewport()->rect();
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+            QTextCursor at(block);
+            const QRect line = box->cursorRect(at);
+            EXPECT_GE(line.top(), area.top()) << block.text().toStdString();
+            EXPECT_LE(line.bottom(), area.bottom()) << block.text().toStdString();
+        }
+    }
+
+    // A left click where the user sees the middle of the box.
+    static void ClickMiddle(TitleBox* box) {
+        const QPoint middle = box->rect().center();
+        QWidget* target = box->childAt(middle);
+        if (target == nullptr) {
+            target = box;
+        }
+        const QPointF local = target->mapFrom(box, middle);
+        const QPointF global = target->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+};
+
+TEST_P(TitleBoxShowsTitleTest, InEditModeAfterEscAndAfterAClickOnTheStrip) {
+    const TitleCase& c = GetParam();
+    Application& a = Opened();
+    Form1& f = a.Form();
+    const QString title = QString::fromUtf8(c.title);
+    f.DescriptLabel->setText(title);
+    f.ViewFont[static_cast<std::size_t>(c.viewFont)]->click();
+    emit f.EditorCh->clicked();
+    ASSERT_EQ(a.Edit.EditorMode, 1);
+    TitleBox* box = f.DescriptText;
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_EQ(box->text(), title);
+    // The redraw leaves a thin strip over the title; a click in its middle
+    // opens the box, and so it does after Esc.
+    for (int opened = 0; opened < 2; ++opened) {
+        const int strip = box->height();
+        ASSERT_LT(strip, f.DescriptLabel->height());
+        ClickMiddle(box);
+        EXPECT_GT(box->height(), strip);
+        ExpectWholeTextShown(box);
+        box->setFocus();
+        Press(box, Qt::Key_Escape, Qt::NoModifier);
+    }
+    ClickMiddle(box);
+
+    // A title typed anew is shown as it is typed.
+    box->selectAll();
+    for (const QChar ch : QStringLiteral("Test one")) {
+        Press(box, 0, Qt::NoModifier, QString(ch));
+    }
+    EXPECT_EQ(box->text(), "Test one");
+    ExpectWholeTextShown(box);
+
+    // The horizontal bar shows while a line is wider than the box, and only then.
+    for (int i = 0; i < 40; ++i) {
+        Press(box, 0, Qt::NoModifier, QStringLiteral("x"));
+    }
+    EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
+    box->selectAll();
+    Press(box, 0, Qt::NoModifier, QStringLiteral("T"));
+    ExpectWholeTextShown(box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewSizes, TitleBoxShowsTitleTest,
+    ::testing::Values(TitleCase{3, "OneLine", "Test one"}, TitleCase{4, "OneLine", "Test one"},
+                      TitleCase{5, "OneLine", "Test one"},
+                      TitleCase{3, "TwoPersianLines", "\xD8\xAF\xD8\xB3\xD8\xAA\xDA\xAF\xD8\xA7\xD9\x87 "
+                                                       "\xD8\xB4\xD9\x88\xD8\xB1\n\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"},
+                      TitleCase{4, "TwoPersianLines", "\xD8\xAF\xD8\xB3\xD8\xAA\xDA\xAF\xD8\xA7\xD9\x87 "
+                                                       "\xD8\xB4\xD9\x88\xD8\xB1\n\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"},
+                      TitleCase{5, "TwoPersianLines", "\xD8\xAF\xD8\xB3\xD8\xAA\xDA\xAF\xD8\xA7\xD9\x87 "
+                                                       "\xD8\xB4\xD9\x88\xD8\xB1\n\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"}),
+    [](const auto& info) { return std::string(info.param.name) + "AtViewSize" + std::to_string(info.param.viewFont); });
 
 TEST_F(EditModeWindowTest, TheViewModeKeysDriveTheWindow) {
     Application& a = Opened();
