@@ -263,10 +263,14 @@ void FMeter::BuildWorkArea() {
     QPalette counterColours = LblCounter->palette();
     counterColours.setColor(QPalette::WindowText, QColor(192, 192, 0));
     LblCounter->setPalette(counterColours);
+    // The count-in is heard and the take's length is measured: a coarse
+    // timer may fire 5 % early or late, so both keep to the millisecond.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
     TimerCounter = new QTimer(this);
     TimerCounter->setObjectName(QStringLiteral("TimerCounter"));
+    TimerCounter->setTimerType(Qt::PreciseTimer);
 }
 
 void FMeter::BuildReservedPanel() {

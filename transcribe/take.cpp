@@ -11,9 +11,14 @@ void CountIn::Start(int beatMs, const CountInHooks& hooks) {
     ++generation_;
     figure_ = 3;
     hooks.ShowFigure(figure_);
-    // Armed before the click, so that a close seen inside it stops it for good.
-    hooks.ArmBeat(beatMs);
+    // No beat of an earlier count-in may come inside this click.
+    hooks.StopBeat();
     CheckedClick(hooks);
+    // The beats count from the click as it sounded, not from the events it
+    // let run first; a close seen inside the click has ended the count-in.
+    if (Running()) {
+        hooks.ArmBeat(beatMs);
+    }
 }
 
 void CountIn::Tick(int beatMs, const CountInHooks& hooks) {
@@ -21,6 +26,11 @@ void CountIn::Tick(int beatMs, const CountInHooks& hooks) {
         // A beat that was due before the close that ended the count-in.
         hooks.StopBeat();
         return;
+    }
+    // The next beat counts from this one, before the events run and the
+    // click waits, so that neither delays the beats after it.
+    if (figure_ > 1) {
+        hooks.ArmBeat(beatMs);
     }
     const unsigned generation = generation_;
     hooks.LetEventsRun();
@@ -40,8 +50,6 @@ void CountIn::Tick(int beatMs, const CountInHooks& hooks) {
         hooks.StartRecording();
         return;
     }
-    // The next beat counts from now, before the click's own wait.
-    hooks.ArmBeat(beatMs);
     --figure_;
     hooks.ShowFigure(figure_);
     CheckedClick(hooks);
