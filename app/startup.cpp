@@ -357,9 +357,12 @@ StartupOutcome RunStartup(Application& app) {
         app.Dialogs.Message(problem, app.edition.programTitle, MsgButtons::Ok);
         return StartupOutcome::Ended;
     }
-    // Two copies would write the same work files.
+    // Two copies would write the same work files. A lock file that cannot be
+    // written (the disk filled since the folder was tried) is no other copy.
     if (!app.Lock.TryLock()) {
-        app.Dialogs.Message(QString::fromLatin1(kAlreadyRunningText), app.edition.programTitle, MsgButtons::Ok);
+        const QString text = app.Lock.HeldByAnother() ? QString::fromLatin1(kAlreadyRunningText)
+                                                       : WorkFolderUnwritableText(WorkFolder());
+        app.Dialogs.Message(text, app.edition.programTitle, MsgButtons::Ok);
         return StartupOutcome::Ended;
     }
     SetLimitsAndEmptyState(app);

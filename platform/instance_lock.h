@@ -16,9 +16,13 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False while another running copy holds the lock.
+    // False while another running copy holds the lock, or when the lock file
+    // cannot be written (a full disk, a folder that takes no files).
     bool TryLock();
     bool IsLocked() const { return lock_.isLocked(); }
+    // After a failed TryLock: another running copy holds the lock, as against
+    // a lock file that could not be written.
+    bool HeldByAnother() const { return lock_.error() == QLockFile::LockFailedError; }
 
 private:
     QLockFile lock_;

@@ -35,12 +35,18 @@ QString WorkFolderProblem(const QString& folder) {
     if (!QDir().mkpath(folder)) {
         return QStringLiteral("The folder for the work files cannot be created:\n%1").arg(shown);
     }
-    // Permissions alone do not tell (a read-only mount, an access list): try.
+    // Permissions alone do not tell (a read-only mount, an access list), and
+    // a full disk still makes empty files: write a byte through to the disk.
     QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
-    if (!probe.open()) {
-        return QStringLiteral("Nothing can be written in the folder for the work files:\n%1").arg(shown);
+    if (!probe.open() || probe.write("0", 1) != 1 || !probe.flush()) {
+        return WorkFolderUnwritableText(folder);
     }
     return {};
+}
+
+QString WorkFolderUnwritableText(const QString& folder) {
+    return QStringLiteral("Nothing can be written in the folder for the work files:\n%1")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 QString AppFile(const QString& name) { return AppFolder() + "/" + name; }

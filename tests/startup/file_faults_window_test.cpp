@@ -181,5 +181,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "Nothing can be written in the folder for the work files:"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
+// A work folder on a full disk: it still takes an empty file, but not a byte
+// (limit 0), or the probe's byte but not the lock file (limit 1). Either is a
+// folder that takes nothing, not a second running copy.
+class FullWorkFolderTest : public test::AppTest, public ::testing::WithParamInterface<off_t> {};
+
+TEST_P(FullWorkFolderTest, IsNamedAsAFolderThatTakesNothing) {
+    dialogs.QueueMessage(MsgResult::Ok);
+    Application& a = Build();
+
+    const std::string reported = test::RunWithFileSizeLimit(GetParam(), [&] {
+        std::string out = RunStartup(a) == StartupOutcome::Ended ? "ended" : "running";
+        for (const auto& asked : dialogs.History()) {
+            out += " [" + asked.text.toStdString() + " | " + asked.title.toStdString() + "]";
+        }
+        return out;
+    });
+
+    EXPECT_EQ(reported, "ended [Nothing can be written in the folder for the work files:\n" +
+                            WorkFolder().toStdString() + " | Nuvelo6-F]");
+    EXPECT_EQ(QDir(WorkFolder()).entryList({"probe-*", InstanceLock::kFileName}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FullWorkFolderTest, ::testing::Values(off_t(0), off_t(1)),
+                         [](const auto& info) { return info.param == 0 ? "NotAByte" : "NotTheLockFile"; });
+
 }  // namespace
 }  // namespace nuvelo
