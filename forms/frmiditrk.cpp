@@ -80,11 +80,21 @@ void FrMidiTrkDialog::AdoptFrame() {
     frame->show();
     resize(size);
     move(form_.mapToGlobal(corner));
+    // While the dialog is up the keys choose the track: the arrows move the
+    // framed row of the list and Enter is Ok, whatever the window's own
+    // controls take otherwise.
+    QListWidget* list = form_.ListBox1;
+    listFocusPolicy_ = list->focusPolicy();
+    list->setFocusPolicy(Qt::StrongFocus);
+    form_.CmdOKMidi->setDefault(true);
+    list->setFocus();
 }
 
 void FrMidiTrkDialog::ReturnFrame() {
     QFrame* frame = form_.FrMidiTrk;
     const TwipsRect place = TwipsGeometry(frame);
+    form_.CmdOKMidi->setDefault(false);
+    form_.ListBox1->setFocusPolicy(listFocusPolicy_);
     frame->setParent(&form_);
     SetTwipsGeometry(frame, place.left, place.top, place.width, place.height);
     frame->hide();

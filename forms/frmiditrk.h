@@ -21,7 +21,8 @@ public:
     explicit FrMidiTrkDialog(Form1& form);
 
     // Shows the rows already in ListBox1 (tracks 1..trackCount, then the
-    // "===== Tracks =====" row) and waits. Ok converts the selected track row;
+    // "===== Tracks =====" row) and waits, the keys with the list (the arrows
+    // choose a row, Enter is Ok). Ok converts the selected track row;
     // Ok without one waits, and the first track row selected after it is
     // taken at once. Cancel (or Escape) gives nothing.
     std::optional<int> Choose(int trackCount);
@@ -35,6 +36,8 @@ private:
     void ReturnFrame();
 
     Form1& form_;
+    // The list's own focus policy, given back when the frame goes back.
+    Qt::FocusPolicy listFocusPolicy_ = Qt::StrongFocus;
     int trackCount_ = 0;
     bool okPressed_ = false;
     std::optional<int> chosen_;
