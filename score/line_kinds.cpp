@@ -6,18 +6,6 @@
 
 namespace nuvelo {
 
-int TextLineOption(QByteArrayView line) {
-    const QByteArrayView prefix = line.first(std::min<qsizetype>(2, line.size()));
-    for (std::size_t k = 0; k < TextLinePrefixes.size(); ++k) {
-        if (prefix == QByteArrayView(TextLinePrefixes[k])) {
-            return static_cast<int>(k);
-        }
-    }
-    return -1;
-}
-
-bool IsCommandLine(QByteArrayView line) { return line.startsWith("LC"); }
-
 bool StartsWithRhythmKeyword(QByteArrayView line) {
     return std::any_of(RhythmKeywords.begin(), RhythmKeywords.end(),
                        [line](const char* word) { return line.startsWith(word); });
@@ -28,7 +16,15 @@ bool StartsWithRhythmKeywordAnyCase(QByteArrayView line) {
                        [line](const char* word) { return StartsAnyCase(line, word); });
 }
 
+namespace {
+// Every kind but the element and the other line begins with "L" or "l".
+bool MayBeLKind(QByteArrayView line) { return !line.isEmpty() && (line[0] == 'L' || line[0] == 'l'); }
+}  // namespace
+
 LineKind ClassifyLine(QByteArrayView line) {
+    if (!MayBeLKind(line)) {
+        return LineKind::Element;
+    }
     if (line.startsWith("L  ")) {
         return LineKind::ForcedBreak;
     }
@@ -42,6 +38,9 @@ LineKind ClassifyLine(QByteArrayView line) {
 }
 
 GlyphLineKind GlyphKindOf(QByteArrayView line) {
+    if (!MayBeLKind(line)) {
+        return GlyphLineKind::Other;
+    }
     if (IsTextLine(line)) {
         return GlyphLineKind::Text;
     }

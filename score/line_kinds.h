@@ -2,6 +2,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <string_view>
 
 namespace nuvelo {
 
@@ -11,11 +12,33 @@ namespace nuvelo {
 // The text-line prefixes in the order of the Text Tool's options OptF6(0..5).
 inline constexpr std::array<const char*, 6> TextLinePrefixes = {"L-", "L^", "L_", "Lv", "L<", "L>"};
 
+namespace detail {
+// The option of each second byte after "L", −1 for the bytes no prefix has:
+// every line of a redraw is asked, so the question is one look at two bytes.
+inline constexpr std::array<signed char, 256> TextLineOptionBySecondByte = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (std::size_t k = 0; k < TextLinePrefixes.size(); ++k) {
+        const std::string_view prefix = TextLinePrefixes[k];
+        if (prefix.size() != 2 || prefix[0] != 'L') {
+            throw "a text-line prefix is \"L\" and one byte";
+        }
+        table[static_cast<unsigned char>(prefix[1])] = static_cast<signed char>(k);
+    }
+    return table;
+}();
+}  // namespace detail
+
 // The option OptF6(k) of a text line's prefix, or −1 when the line is no text line.
-int TextLineOption(QByteArrayView line);
+inline int TextLineOption(QByteArrayView line) {
+    if (line.size() < 2 || line[0] != 'L') {
+        return -1;
+    }
+    return detail::TextLineOptionBySecondByte[static_cast<unsigned char>(line[1])];
+}
 
 // A line whose first two bytes are "LC".
-bool IsCommandLine(QByteArrayView line);
+inline bool IsCommandLine(QByteArrayView line) { return line.size() >= 2 && line[0] == 'L' && line[1] == 'C'; }
 
 // The rhythm keywords that start a rhythm line.
 inline constexpr std::array<const char*, 4> RhythmKeywords = {"RHYTM", "RHITM", "RHYTHM", "RHITHM"};
