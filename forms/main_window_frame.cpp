@@ -73,6 +73,22 @@ void PlacePauseLabel(Form1& f) {
     const double shownBottom = std::min(picHeight, formHeight - picTop);
     top = std::max(shownTop, std::min(top, shownBottom - TwipsHeight(f.LbLPause)));
     SetTwipsTop(f.LbLPause, top);
+
+    // Across: centred over the picture, then moved into the part of it that
+    // the window shows and the tool pane leaves uncovered (the picture runs on
+    // under the pane, and the edit tools move it right). A label wider than
+    // that part begins where the part begins.
+    const double picLeft = TwipsLeft(f.Pic);
+    const double picWidth = TwipsWidth(f.Pic);
+    double shownRightOnForm = TwipsWidth(&f);
+    if (!f.ComPic->isHidden()) {
+        shownRightOnForm = std::min(shownRightOnForm, TwipsLeft(f.ComPic));
+    }
+    const double shownLeft = std::max(0.0, -picLeft);
+    const double shownRight = std::min(picWidth, shownRightOnForm - picLeft);
+    const double width = TwipsWidth(f.LbLPause);
+    const double left = std::max(shownLeft, std::min(picWidth / 2 - width / 2, shownRight - width));
+    SetTwipsLeft(f.LbLPause, left);
 }
 
 double ScrolledPicTop(int value, const PicScrollRange& range, double picHeight, double jpgHeight) {
@@ -159,7 +175,6 @@ void MainWindowFrame::FormResize() {
     SetTwipsLeft(f.PicScroll, 1);
     f.PicScroll->show();
 
-    SetTwipsLeft(f.LbLPause, picWidth / 2 - TwipsWidth(f.LbLPause) / 2);
     PlacePauseLabel(f);
 
     if (!f.Pic->isHidden()) {

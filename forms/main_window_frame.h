@@ -31,8 +31,9 @@ double ScrollFraction(int value, const PicScrollRange& range);
 // position, else moved up by the scrolled share of the picture.
 double ScrolledPicTop(int value, const PicScrollRange& range, double picHeight, double jpgHeight);
 
-// The "Pause" label's top: half a window below the scrolled share of the
-// picture, but never outside the part of the picture the window shows. A score
+// The "Pause" label's place: its top half a window below the scrolled share of
+// the picture, centred across the picture, but never outside the part of the
+// picture that the window shows and the tool pane leaves uncovered. A score
 // that fits the window has the bar at 1..1, whose share of one half would put
 // the label below the visible picture.
 void PlacePauseLabel(Form1& form);

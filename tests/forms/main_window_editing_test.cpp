@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "app/app_wiring.h"
@@ -82,12 +84,15 @@ protected:
         return {};
     }
 
-    // Whether the "Pause" label lies, top to bottom, in the part of the
-    // picture that the window shows.
+    // Whether the "Pause" label lies whole in the part of the picture that
+    // the window shows and the tool pane leaves uncovered.
     static bool PauseLabelInView(Form1& f) {
         const QRect label(f.LbLPause->mapTo(&f, QPoint(0, 0)), f.LbLPause->size());
-        const QRect shown = f.Pic->geometry().intersected(f.rect());
-        return shown.top() <= label.top() && label.bottom() <= shown.bottom();
+        QRect shown = f.Pic->geometry().intersected(f.rect());
+        if (f.ComPic->isVisible()) {
+            shown.setRight(std::min(shown.right(), f.ComPic->geometry().left() - 1));
+        }
+        return shown.contains(label);
     }
 
     // Plays the opened score, pauses at its first note and reports whether the
@@ -193,6 +198,17 @@ TEST_F(MainWindowEditingTest, PauseLabelIsInViewForAScoreThatFits) {
 TEST_F(MainWindowEditingTest, PauseLabelIsInViewForAScoreLongerThanTheWindow) {
     Application& a = Opened(ScoreOfQuarters(600));
     ASSERT_GT(a.Form().PicScroll->maximum(), 1);
+    EXPECT_TRUE(PauseLabelInViewWhilePaused(a));
+}
+
+// In edit mode the picture runs on under the tool pane; the label does not.
+TEST_F(MainWindowEditingTest, PauseLabelIsClearOfTheToolPaneInEditMode) {
+    Application& a = OpenedTwoNotes();
+    Form1& f = a.Form();
+    f.resize(1200, 900);
+    emit f.EditorCh->clicked();
+    ASSERT_EQ(a.Edit.EditorMode, 1);
+    ASSERT_GT(f.Pic->geometry().right(), f.ComPic->geometry().left());
     EXPECT_TRUE(PauseLabelInViewWhilePaused(a));
 }
 
