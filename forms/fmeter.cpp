@@ -393,8 +393,11 @@ void FMeter::ResetControls() {
         Quietly(OptionOctave[static_cast<std::size_t>(i)], [&](QRadioButton* b) { b->setChecked(i == d.OptionOctave); });
     }
     Quietly(ChPlay, [&](QPushButton* b) { b->setChecked(d.ChPlay); });
-    Quietly(ErrorNote, [&](QScrollBar* b) { b->setValue(NoteFinderTrace{}.ErrorNote); });
-    ErrorTxt->setText(QStringLiteral("ErrorTxt"));
+    // The deviation display starts over with its controls: a run that names
+    // no note must not bring back the last window's values.
+    State.Finder.ErrorNote = NoteFinderTrace{}.ErrorNote;
+    State.Finder.ErrorTxt = NoteFinderTrace{}.ErrorTxt;
+    ShowDeviation();
     PrintedLines.clear();
     update();
     FrameDastgah->hide();

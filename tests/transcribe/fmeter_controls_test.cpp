@@ -114,6 +114,19 @@ TEST_F(FMeterControlsTest, TheDeviationOfTheLastFoundNoteIsShown) {
     ASSERT_GT(QFileInfo(WorkFile("tmp2")).size(), 0);
     EXPECT_NEAR(m.ErrorNote->value(), 1027, 2);
     EXPECT_EQ(m.ErrorTxt->text(), QString::number(m.ErrorNote->value()));
+
+    // Closed and shown again, the window starts over; a run that names no
+    // note leaves it so.
+    m.close();
+    Shown();
+    EXPECT_EQ(m.ErrorNote->value(), 1000);
+    EXPECT_EQ(m.ErrorTxt->text(), "ErrorTxt");
+    const QString silence = TempPath("silence.wav");
+    ASSERT_TRUE(test::WriteU8Wave(silence, test::Samples({{0, 1.0}})));
+    m.TextWaveFile->setText(silence);
+    m.CmTranslate->click();
+    EXPECT_EQ(m.ErrorNote->value(), 1000);
+    EXPECT_EQ(m.ErrorTxt->text(), "ErrorTxt");
 }
 
 TEST_F(FMeterControlsTest, TheCountInBeatFollowsTheTempoTheWindowShows) {
