@@ -13,10 +13,12 @@ void CountIn::Start(int beatMs, const CountInHooks& hooks) {
     hooks.ShowFigure(figure_);
     // No beat of an earlier count-in may come inside this click.
     hooks.StopBeat();
+    const unsigned generation = generation_;
     CheckedClick(hooks);
     // The beats count from the click as it sounded, not from the events it
-    // let run first; a close seen inside the click has ended the count-in.
-    if (Running()) {
+    // let run first; a close seen inside the click has ended the count-in,
+    // and a ready button pressed inside it has armed its own beats.
+    if (Running() && generation == generation_) {
         hooks.ArmBeat(beatMs);
     }
 }
