@@ -36,9 +36,7 @@ TEST_F(TrackListKeysTest, TheArrowsChooseARowAndEnterTakesIt) {
     ASSERT_EQ(f.ListBox1->focusPolicy(), Qt::NoFocus);
     ASSERT_TRUE(QDir().mkpath(TempPath("Tunes")));
     const QString midi = TempPath("Tunes/Song.MID");
-    ASSERT_TRUE(test::WriteFileBytes(
-        midi, smf::File(1, 480, {smf::SetTempo(1000000), smf::TrackName("Melody") + smf::NoteOn(0, 61) +
-                                                              smf::NoteOff(480, 61)})));
+    ASSERT_TRUE(test::WriteFileBytes(midi, smf::TempoAndMelodyFile()));
     dialogs.QueueOpenFile(midi);
     dialogs.QueueInput("0");
 

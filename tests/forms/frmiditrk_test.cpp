@@ -131,9 +131,7 @@ protected:
 
 TEST_F(MidiInEntryTest, TickingTheBoxImportsAndUnticksIt) {
     const QString midi = TempPath("Tunes/Song.MID");
-    ASSERT_TRUE(test::WriteFileBytes(
-        midi, smf::File(1, 480, {smf::SetTempo(1000000), smf::TrackName("Melody") + smf::NoteOn(0, 61) +
-                                                            smf::NoteOff(480, 61)})));
+    ASSERT_TRUE(test::WriteFileBytes(midi, smf::TempoAndMelodyFile()));
     dialogs.QueueOpenFile(midi);
     dialogs.QueueInput("0");
     WhileShown({[&] { form.ListBox1->setCurrentRow(1); }, [&] { form.CmdOKMidi->click(); }});

@@ -61,6 +61,12 @@ inline QByteArray File(int format, int division, const std::vector<QByteArray>& 
     return out;
 }
 
+// A file of two tracks: a tempo track, then "Melody" with one quarter note
+// (key 61); the track list shows "Melody" in its second row.
+inline QByteArray TempoAndMelodyFile() {
+    return File(1, 480, {SetTempo(1000000), TrackName("Melody") + NoteOn(0, 61) + NoteOff(480, 61)});
+}
+
 }  // namespace nuvelo::test::smf
 
 namespace nuvelo::test::smf {
