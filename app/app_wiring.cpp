@@ -28,7 +28,15 @@ AppWiring::AppWiring(Application& app, std::function<void()> endProgram)
       redraw_(app, render_),
       fileWindow_(std::make_unique<Form1FileWindow>(app.Form())),
       files_{app.Document, app.Undo, app.Dialogs, app.Edit, app.Playback, app.Host, *fileWindow_, app.Files, {}},
-      exit_{files_, app.Midi, app.edition.programTitle, std::move(endProgram)} {
+      exit_{files_, app.Midi, app.edition.programTitle,
+            // The end runs no destructors: the lock is given up first, or its
+            // file would be left in the work folder.
+            [&app, end = std::move(endProgram)] {
+                app.Lock.Unlock();
+                if (end) {
+                    end();
+                }
+            }} {
     render_.Host = &app.Host;
     render_.DefaultTextFont = app.edition.defaultTextFont;
     app.Files.DefaultTextFont = app.edition.defaultTextFont;

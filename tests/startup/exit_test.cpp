@@ -9,8 +9,10 @@
 #include "app/exit_command.h"
 #include "app/startup.h"
 #include "forms/form1.h"
+#include "platform/instance_lock.h"
 #include "platform/paths.h"
 #include "startup_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace nuvelo {
 namespace {
@@ -160,6 +162,28 @@ TEST_F(ExitTest, DuringAPlaybackExitStopsItFirstAndAsksOnceItHasUnwound) {
         sentAtExit += (m.status & 0xF0) == 0x90 && m.data2 > 0;
     }
     EXPECT_EQ(sentAtExit, 1u);
+}
+
+TEST_F(ExitTest, LeavesNoLockFileBehind) {
+    // The program's own end, in a child process: it runs no destructors.
+    const QString lockFile = WorkFile(InstanceLock::kFileName);
+    const std::string reported = test::RunWithFileSizeLimit(off_t(1) << 40, [&] {
+        Application& a = Build();
+        AppWiring program(a);
+        if (RunStartup(a) != StartupOutcome::Running || !QFileInfo::exists(lockFile)) {
+            return "not started";
+        }
+        dialogs.QueueMessage(MsgResult::Yes);
+        emit a.Form().ExitImage->clicked();
+        return "exit returned";
+    });
+    EXPECT_EQ(reported, "") << "the child ended inside the exit command";
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+    EXPECT_EQ(QFileInfo(WorkFile("tmp.ctz")).size(), 0);
+
+    // A start afterwards finds the folder as a first start would.
+    Application& a = Started();
+    EXPECT_TRUE(a.Lock.IsLocked());
 }
 
 TEST(EndProgramTest, EndsFromInsideANestedEventLoop) {

@@ -1,6 +1,9 @@
 // The start-up sequence on doubles: what it sends, shows and leaves behind.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QHostInfo>
+#include <QLockFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,13 +13,17 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/startup.h"
 #include "forms/fmeter.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
+#include "platform/instance_lock.h"
 #include "platform/paths.h"
 #include "startup_fixture.h"
+#include "support/second_copy.h"
 
 namespace nuvelo {
 namespace {
@@ -259,12 +266,45 @@ TEST_F(StartupTest, TheOtherEditionTitlesInItsOwnFont) {
     EXPECT_EQ(app->Form().DescriptLabel->font().family(), "Arabic Transparent");
 }
 
-TEST_F(StartupTest, ASecondCopyIsToldAndEnds) {
-    InstanceLock first(WorkFolder());
-    ASSERT_TRUE(first.TryLock());
+// What a start finds in the work folder's lock file, and whether it runs.
+struct LockCase {
+    const char* name;
+    std::optional<QByteArray> file;  // the lock file's bytes; none: no file
+    bool secondCopy;                 // another process holds the lock
+    bool runs;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class LockAtStartTest : public test::AppTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockAtStartTest, OnlyACopyThatRunsKeepsTheProgramFromStarting) {
+    const LockCase& c = GetParam();
+    const QString lockPath = WorkFolder() + "/" + InstanceLock::kFileName;
+    if (c.file) {
+        ASSERT_TRUE(test::WriteFileBytes(lockPath, *c.file));
+    }
+    std::unique_ptr<test::SecondCopy> other;
+    if (c.secondCopy) {
+        other = std::make_unique<test::SecondCopy>(WorkFolder());
+        ASSERT_TRUE(other->HoldsLock());
+    }
     dialogs.QueueMessage(MsgResult::Ok);
     Application& a = Build();
-    EXPECT_EQ(RunStartup(a), StartupOutcome::Ended);
+    ASSERT_EQ(RunStartup(a), c.runs ? StartupOutcome::Running : StartupOutcome::Ended);
+
+    if (c.runs) {
+        EXPECT_TRUE(dialogs.History().empty());
+        EXPECT_TRUE(a.Form().isVisible());
+        // The file now names this process.
+        QLockFile found(lockPath);
+        qint64 pid = 0;
+        QString host;
+        QString name;
+        ASSERT_TRUE(found.getLockInfo(&pid, &host, &name));
+        EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        return;
+    }
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, "The program is already running.");
     EXPECT_EQ(dialogs.History()[0].title, "Nuvelo6-F");
@@ -272,6 +312,18 @@ TEST_F(StartupTest, ASecondCopyIsToldAndEnds) {
     EXPECT_EQ(port.OpenCount(), 0);
     EXPECT_FALSE(a.Form().isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    LockFiles, LockAtStartTest,
+    ::testing::Values(
+        LockCase{"NoLockFile", std::nullopt, false, true},
+        // A power cut before the file's contents reached the disk.
+        LockCase{"EmptyLockFile", QByteArray(), false, true},
+        LockCase{"GarbageBytes", QByteArray("\xff\xfe\x00\x13garbage\n\x80", 13), false, true},
+        LockCase{"OwnerNotRunning",
+                 "2147483600\nnuvelo6\n" + QHostInfo::localHostName().toUtf8() + "\n", false, true},
+        LockCase{"SecondCopyRunning", std::nullopt, true, false}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
 // --- The music font ---
 
