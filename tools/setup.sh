@@ -23,6 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The program's build and the normal test build share one folder and its
+# options, so the tests reuse what running the program compiled.
+main_options=(-DNUVELO_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
@@ -31,13 +35,14 @@ build() {  # build DIR [cmake options...]
 
 case "$mode" in
   run)
-    build "$top/build"
+    # Only the program and the data it reads, not the tests or benchmarks.
+    target=nuvelo6-f build "$top/build" "${main_options[@]}"
     exec "$top/build/nuvelo6-f"
     ;;
   test)
     # Tests need line tables, not full debug info; the sanitizer build is the
     # slowest to compile and loses nothing at -O1.
-    build "$top/build" -DNUVELO_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    build "$top/build" "${main_options[@]}"
     (cd "$top/build" && ctest --output-on-failure -j "$jobs")
     build "$top/build-asan" -DNUVELO_SANITIZE=ON -DNUVELO_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
