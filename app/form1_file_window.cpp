@@ -27,14 +27,6 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-// The status label takes the size of its caption.
-void FitToCaption(QLabel* label) {
-    label->adjustSize();
-    const double dpi = WidgetDpi(label);
-    const TwipsRect r = TwipsGeometry(label);
-    SetTwipsGeometry(label, r.left, r.top, PixelsToTwips(label->width(), dpi), PixelsToTwips(label->height(), dpi));
-}
-
 }  // namespace
 
 Form1FileWindow::Form1FileWindow(Form1& form) : form_(form) {
@@ -82,6 +74,7 @@ void Form1FileWindow::HideStatus() {
     QLabel* label = form_.LbLPause;
     label->hide();
     label->setText(QString::fromLatin1(PauseStatusText));
+    FitToCaption(label);
     SetTextColor(label, PauseColor);
 }
 

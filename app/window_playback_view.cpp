@@ -72,6 +72,7 @@ void WindowPlaybackView::ShowPauseLabel(bool visible) {
     }
     // Open and Save borrow the label for their own captions.
     label->setText(QString::fromLatin1(PauseStatusText));
+    FitToCaption(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, PauseLabelColor);
     label->setPalette(palette);

@@ -129,10 +129,7 @@ void Form1::BuildScoreView() {
     LbLPause->setFont(pauseFont);
     SetColor(LbLPause, QPalette::WindowText, QColor(255, 255, 0));
     LbLPause->setAttribute(Qt::WA_TranslucentBackground);
-    // Sized to its text.
-    LbLPause->adjustSize();
-    const double dpi = WidgetDpi(LbLPause);
-    SetTwipsGeometry(LbLPause, 0, 0, PixelsToTwips(LbLPause->width(), dpi), PixelsToTwips(LbLPause->height(), dpi));
+    FitToCaption(LbLPause);
     LbLPause->hide();
 
     DescriptLabel = MakeLabel(Pic, QStringLiteral("DescriptLabel"), QString(), 0, 60, 3000, 400);

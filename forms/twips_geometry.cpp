@@ -1,5 +1,6 @@
 #include "forms/twips_geometry.h"
 
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -37,6 +38,13 @@ void Apply(QWidget* widget, const TwipsRect& r) {
 }
 
 }  // namespace
+
+void FitToCaption(QLabel* label) {
+    label->adjustSize();
+    const double dpi = WidgetDpi(label);
+    const TwipsRect r = TwipsGeometry(label);
+    SetTwipsGeometry(label, r.left, r.top, PixelsToTwips(label->width(), dpi), PixelsToTwips(label->height(), dpi));
+}
 
 double WidgetDpi(const QWidget* widget) {
     const int dpi = widget->logicalDpiY();

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLabel;
 class QWidget;
 
 namespace nuvelo {
@@ -25,6 +26,9 @@ inline double TwipsLeft(const QWidget* w) { return TwipsGeometry(w).left; }
 inline double TwipsTop(const QWidget* w) { return TwipsGeometry(w).top; }
 inline double TwipsWidth(const QWidget* w) { return TwipsGeometry(w).width; }
 inline double TwipsHeight(const QWidget* w) { return TwipsGeometry(w).height; }
+
+// The label sized to its caption, its top-left kept.
+void FitToCaption(QLabel* label);
 
 // The logical DPI the widget is shown at.
 double WidgetDpi(const QWidget* widget);

@@ -212,6 +212,76 @@ TEST_F(MainWindowEditingTest, PauseLabelIsClearOfTheToolPaneInEditMode) {
     EXPECT_TRUE(PauseLabelInViewWhilePaused(a));
 }
 
+// Open and Save borrow the label for their wider captions; "Pause" stands
+// afterwards where it stands after New.
+struct PauseAfterCase {
+    const char* command;  // "New", "Open" or "Save"
+    bool editMode;
+};
+
+void PrintTo(const PauseAfterCase& c, std::ostream* os) { *os << c.command << (c.editMode ? " edit" : " view"); }
+
+class PauseLabelAfterFileCommandTest : public MainWindowEditingTest,
+                                       public ::testing::WithParamInterface<PauseAfterCase> {};
+
+TEST_P(PauseLabelAfterFileCommandTest, FitsItsCaptionAndStandsCentred) {
+    const PauseAfterCase& c = GetParam();
+    const std::string command = c.command;
+    Application& a = command == "New" ? Started() : OpenedTwoNotes();
+    Form1& f = a.Form();
+    if (command == "New") {
+        dialogs.QueueInput(QStringLiteral("60"));
+        dialogs.QueueInput(QStringLiteral("4/4"));
+        dialogs.QueueInput(QStringLiteral("1"));
+        a.Commands.NewScore();
+        ASSERT_EQ(a.Edit.EditorMode, 1);
+        // A note to pause on.
+        Key(f.Pic, Qt::Key_End, Qt::ControlModifier);
+        Key(f.Pic, Qt::Key_1);
+    } else if (command == "Save") {
+        dialogs.QueueSaveFile(TempPath(QStringLiteral("saved.zel")));
+        emit f.SaveImage->clicked();
+        ASSERT_FALSE(a.Document.ScoreModified);
+    }
+    if ((a.Edit.EditorMode == 1) != c.editMode) {
+        emit f.EditorCh->clicked();
+    }
+    ASSERT_EQ(a.Edit.EditorMode == 1, c.editMode);
+
+    QLabel fitted(QStringLiteral("Pause"));
+    fitted.setFont(f.LbLPause->font());
+    QRect label;
+    QRect shown;
+    pump.At([](int, PumpPoint point) { return point == PumpPoint::SoundNote; },
+            [&] { emit f.PauseCmd->clicked(); });
+    pump.At([](int, PumpPoint point) { return point == PumpPoint::PauseLoop; },
+            [&] {
+                label = QRect(f.LbLPause->mapTo(&f, QPoint(0, 0)), f.LbLPause->size());
+                shown = f.Pic->geometry().intersected(f.rect());
+                if (f.ComPic->isVisible()) {
+                    shown.setRight(std::min(shown.right(), f.ComPic->geometry().left() - 1));
+                }
+                emit f.StopCmd->clicked();
+            });
+    emit f.PlayCmd->clicked();
+
+    ASSERT_FALSE(label.isNull()) << "the label was never shown while paused";
+    EXPECT_EQ(f.LbLPause->text(), "Pause");
+    EXPECT_NEAR(label.width(), fitted.sizeHint().width(), 1);
+    // Centred over the picture, kept inside the part of it that is in view.
+    const int centred = f.Pic->geometry().center().x() - label.width() / 2;
+    const int expected = std::max(shown.left(), std::min(centred, shown.right() + 1 - label.width()));
+    EXPECT_NEAR(label.left(), expected, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PauseLabelAfterFileCommandTest,
+                         ::testing::Values(PauseAfterCase{"New", false}, PauseAfterCase{"New", true},
+                                           PauseAfterCase{"Open", false}, PauseAfterCase{"Open", true},
+                                           PauseAfterCase{"Save", false}, PauseAfterCase{"Save", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.command) + (info.param.editMode ? "InEditMode" : "InViewMode");
+                         });
+
 TEST_F(MainWindowEditingTest, SpaceAfterNewPlaysEveryMeasureTyped) {
     Application& a = Started();
     Form1& f = a.Form();
