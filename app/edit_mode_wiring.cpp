@@ -12,6 +12,7 @@
 #include "forms/reference_picture.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
+#include "render/prepare_view.h"
 
 namespace nuvelo {
 
@@ -98,10 +99,12 @@ QString Form1EditModeWindow::TitleCaption() const { return form_.DescriptLabel->
 
 void Form1EditModeWindow::SetTitleCaption(const QString& caption) {
     QLabel* label = form_.DescriptLabel;
-    label->setText(caption);
-    // The label sizes itself to its caption and keeps its place.
+    // The label sizes itself to its caption and keeps its place; a caption
+    // with nothing to see takes the size of the stand-in, as the redraw does.
     const QPoint at = label->pos();
+    label->setText(IsBlankTitle(caption) ? QString::fromUtf16(BlankTitleStandIn) : caption);
     label->adjustSize();
+    label->setText(caption);
     label->move(at);
 }
 

@@ -22,6 +22,19 @@ TitleBox::TitleBox(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::ShowHorizontalBarForWidestLine);
+    // The text area reports a few pixels of room to scroll even when every
+    // line fits; the box keeps those unscrolled whenever the range changes.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+            KeepLinesUnscrolled();
+        }
+    });
+}
+
+void TitleBox::KeepLinesUnscrolled() {
+    // Right to left, the bar's start (no offset) is its maximum.
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(isRightToLeft() ? bar->maximum() : bar->minimum());
 }
 
 void TitleBox::setText(const QString& title) {
@@ -47,11 +60,11 @@ void TitleBox::ShowHorizontalBarForWidestLine() {
     for (QTextBlock line = document()->begin(); line.isValid(); line = line.next()) {
         widest = std::max(widest, metrics.horizontalAdvance(line.text()));
     }
-    const bool wider = widest + cursorWidth() > contentsRect().width();
-    if (!wider) {
-        horizontalScrollBar()->setValue(0);
-    }
+    const bool wider = widest + cursorWidth() > viewport()->width();
     setHorizontalScrollBarPolicy(wider ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (!wider) {
+        KeepLinesUnscrolled();
+    }
 }
 
 void TitleBox::resizeEvent(QResizeEvent* event) {

@@ -12,7 +12,7 @@ namespace nuvelo {
 // no vertical bar (the box keeps the caret's line in view by itself), no
 // margin around the text, and the single border is drawn over the text area
 // instead of around it. A horizontal bar shows only while a line is wider
-// than the box.
+// than the box; until then the lines stay unscrolled.
 class TitleBox final : public QPlainTextEdit {
 public:
     explicit TitleBox(QWidget* parent = nullptr);
@@ -33,6 +33,7 @@ private:
     // The horizontal bar by the widest line itself: the text area reports a
     // few pixels more than its lines once a line has grown shorter.
     void ShowHorizontalBarForWidestLine();
+    void KeepLinesUnscrolled();
 
     bool frame_ = false;
 };

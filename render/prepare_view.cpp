@@ -135,7 +135,8 @@ QColor ElementLabelColor(const EditState& edit, int index) {
 
 QSizeF TitleLabelExtent(const TextMetrics& metrics, const QString& text, const PictureFont& font) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(lineBreak);
+    const QStringList lines =
+        IsBlankTitle(text) ? QStringList{QString::fromUtf16(BlankTitleStandIn)} : text.split(lineBreak);
     double width = 0;
     double height = 0;
     for (const QString& line : lines) {

@@ -23,7 +23,14 @@ void PrepareScoreView(RenderContext& rc);
 QColor ElementLabelColor(const EditState& edit, int index);
 
 // The size in twips of the title label sized to its caption, which may hold
-// several lines (CR, LF or CR LF between them).
+// several lines (CR, LF or CR LF between them). A caption with nothing to
+// see (empty, or only spaces and line ends) takes the size of BlankTitleStandIn.
 QSizeF TitleLabelExtent(const TextMetrics& metrics, const QString& text, const PictureFont& font);
+
+// A title label with nothing to see would have no width, and with it the box
+// the title is typed in; it keeps the size of this one-line title instead
+// (the first line of a new score's title).
+inline constexpr char16_t BlankTitleStandIn[] = u"            \u0639\u0646\u0648\u0627\u0646               ";
+inline bool IsBlankTitle(const QString& caption) { return caption.trimmed().isEmpty(); }
 
 }  // namespace nuvelo

@@ -1,19 +1,24 @@
 // The edit-mode switch, the title box and the view-mode keys on the running
 // main window.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -21,13 +26,17 @@
 #include "app/application.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
+#include "forms/frmiditrk.h"
 #include "forms/score_picture_widget.h"
 #include "forms/title_box.h"
 #include "platform/clipboard.h"
 #include "startup/startup_fixture.h"
+#include "support/smf_builder.h"
 
 namespace nuvelo {
 namespace {
+
+namespace smf = test::smf;
 
 class EditModeWindowTest : public test::WiredAppTest {
 protected:
@@ -45,6 +54,43 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QCoreApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    // Every line of the box's text lies inside its viewport, clear of the
+    // border drawn over the viewport's edge.
+    static void ExpectWholeTextShown(TitleBox* box) {
+        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+        const QRect area = box->viewport()->rect();
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+            QTextCursor at(block);
+            const QRect line = box->cursorRect(at);
+            EXPECT_GE(line.top(), area.top()) << block.text().toStdString();
+            EXPECT_LE(line.bottom(), area.bottom()) << block.text().toStdString();
+            QTextCursor end(block);
+            end.movePosition(QTextCursor::EndOfBlock);
+            const int first = std::min(line.left(), box->cursorRect(end).left());
+            const int last = std::max(line.left(), box->cursorRect(end).left());
+            // The caret at either end of the line keeps a pixel clear of the border.
+            EXPECT_GE(first - area.left(), 2) << block.text().toStdString();
+            EXPECT_GE(area.right() - last, 2) << block.text().toStdString();
+        }
+    }
+
+    // A left click where the user sees the middle of the box.
+    static void ClickMiddle(TitleBox* box) {
+        const QPoint middle = box->rect().center();
+        QWidget* target = box->childAt(middle);
+        if (target == nullptr) {
+            target = box;
+        }
+        const QPointF local = target->mapFrom(box, middle);
+        const QPointF global = target->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(target, &release);
     }
 };
@@ -132,37 +178,7 @@ struct TitleCase {
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name << c.viewFont; }
 
-class TitleBoxShowsTitleTest : public EditModeWindowTest, public ::testing::WithParamInterface<TitleCase> {
-protected:
-    // Every line of the box's text lies inside its viewport.
-    static void ExpectWholeTextShown(TitleBox* box) {
-        EXPECT_FALSE(box->verticalScrollBar()->isVisible());
-        EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
-        const QRect area = box->viewport()->rect();
-        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-            QTextCursor at(block);
-            const QRect line = box->cursorRect(at);
-            EXPECT_GE(line.top(), area.top()) << block.text().toStdString();
-            EXPECT_LE(line.bottom(), area.bottom()) << block.text().toStdString();
-        }
-    }
-
-    // A left click where the user sees the middle of the box.
-    static void ClickMiddle(TitleBox* box) {
-        const QPoint middle = box->rect().center();
-        QWidget* target = box->childAt(middle);
-        if (target == nullptr) {
-            target = box;
-        }
-        const QPointF local = target->mapFrom(box, middle);
-        const QPointF global = target->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &release);
-    }
-};
+class TitleBoxShowsTitleTest : public EditModeWindowTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleBoxShowsTitleTest, InEditModeAfterEscAndAfterAClickOnTheStrip) {
     const TitleCase& c = GetParam();
@@ -218,6 +234,129 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{5, "TwoPersianLines", "\xD8\xAF\xD8\xB3\xD8\xAA\xDA\xAF\xD8\xA7\xD9\x87 "
                                                        "\xD8\xB4\xD9\x88\xD8\xB1\n\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"}),
     [](const auto& info) { return std::string(info.param.name) + "AtViewSize" + std::to_string(info.param.viewFont); });
+
+// A title with nothing to see still gets a box and a strip as wide as a
+// one-line title, so a title can be typed in again.
+enum class BlankTitleFrom { FileWithEmptyTitle, UnnamedImportedTrack, TitleClearedEscAndRedraw };
+
+struct BlankTitleCase {
+    BlankTitleFrom from;
+    int viewFont;
+};
+
+std::string Name(BlankTitleFrom from) {
+    switch (from) {
+    case BlankTitleFrom::FileWithEmptyTitle:
+        return "FileWithEmptyTitle";
+    case BlankTitleFrom::UnnamedImportedTrack:
+        return "UnnamedImportedTrack";
+    case BlankTitleFrom::TitleClearedEscAndRedraw:
+        return "TitleClearedEscAndRedraw";
+    }
+    return {};
+}
+
+void PrintTo(const BlankTitleCase& c, std::ostream* os) { *os << Name(c.from) << " at view size " << c.viewFont; }
+
+class BlankTitleTest : public EditModeWindowTest, public ::testing::WithParamInterface<BlankTitleCase> {
+protected:
+    Application& WithBlankTitle(BlankTitleFrom from) {
+        Application& a = Started();
+        Form1& f = a.Form();
+        switch (from) {
+        case BlankTitleFrom::FileWithEmptyTitle: {
+            const QString path = TempPath(QStringLiteral("untitled.zel"));
+            EXPECT_TRUE(test::WriteFileBytes(
+                path, "\"Nuvelo4 ZEL File\"\r\n\"\"\r\n       G  \r\nTEMPO 90\r\nRHYTM2/4\r\n13  8\r\n"));
+            dialogs.QueueOpenFile(path);
+            emit f.LoadFile->mouseDown(1, 0, 0, 0);
+            EXPECT_EQ(a.Document.ScoreFileName, path);
+            break;
+        }
+        case BlankTitleFrom::UnnamedImportedTrack: {
+            EXPECT_TRUE(QDir().mkpath(TempPath("Tunes")));
+            const QString midi = TempPath("Tunes/Song.MID");
+            EXPECT_TRUE(test::WriteFileBytes(
+                midi, smf::File(1, 480, {smf::SetTempo(1000000), smf::NoteOn(0, 61) + smf::NoteOff(480, 61)})));
+            dialogs.QueueOpenFile(midi);
+            dialogs.QueueInput("0");
+            auto* answer = new QTimer(&f);
+            QObject::connect(answer, &QTimer::timeout, answer, [&f, answer] {
+                auto* dialog = f.findChild<FrMidiTrkDialog*>();
+                if (dialog != nullptr && dialog->isVisible()) {
+                    f.ListBox1->setCurrentRow(1);
+                    f.CmdOKMidi->click();
+                    answer->deleteLater();
+                }
+            });
+            answer->start(0);
+            f.ChMidiIn->click();
+            EXPECT_EQ(a.Document.ScoreFileName, TempPath("Tunes/song2.zel"));
+            break;
+        }
+        case BlankTitleFrom::TitleClearedEscAndRedraw: {
+            dialogs.QueueOpenFile(test::FixturePath("score_two_notes.zel"));
+            emit f.LoadFile->mouseDown(1, 0, 0, 0);
+            emit f.EditorCh->clicked();
+            f.DescriptText->setFocus();
+            f.DescriptText->selectAll();
+            Press(f.DescriptText, Qt::Key_Delete, Qt::NoModifier);
+            Press(f.DescriptText, Qt::Key_Escape, Qt::NoModifier);
+            emit f.EditorCh->clicked();
+            break;
+        }
+        }
+        EXPECT_TRUE(f.DescriptLabel->text().trimmed().isEmpty()) << f.DescriptLabel->text().toStdString();
+        return a;
+    }
+};
+
+TEST_P(BlankTitleTest, TheStripOpensTheBoxAndATitleTypedIsSaved) {
+    const BlankTitleCase& c = GetParam();
+    Application& a = WithBlankTitle(c.from);
+    Form1& f = a.Form();
+    f.ViewFont[static_cast<std::size_t>(c.viewFont)]->click();
+    if (a.Edit.EditorMode == 0) {
+        emit f.EditorCh->clicked();
+    }
+    ASSERT_EQ(a.Edit.EditorMode, 1);
+    TitleBox* box = f.DescriptText;
+    ASSERT_TRUE(box->isVisible());
+    // As wide as a one-line title in the title font.
+    const QFontMetricsF title(f.DescriptLabel->font());
+    EXPECT_GE(box->width(), title.horizontalAdvance(QStringLiteral("Title")));
+    const int strip = box->height();
+    ASSERT_GT(strip, 0);
+    ClickMiddle(box);
+    ASSERT_GT(box->height(), strip) << "a click on the strip opens the box";
+
+    box->selectAll();
+    for (const QChar ch : QStringLiteral("abc")) {
+        Press(box, 0, Qt::NoModifier, QString(ch));
+    }
+    ExpectWholeTextShown(box);
+    Press(box, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(f.DescriptLabel->text(), "abc");
+
+    const QString saved = TempPath(QStringLiteral("titled.zel"));
+    dialogs.QueueSaveFile(saved);
+    emit f.SaveImage->clicked();
+    const QByteArray bytes = test::ReadFileBytes(saved);
+    EXPECT_TRUE(bytes.startsWith("\"Nuvelo4 ZEL File\"\r\n\"abc\"\r\n")) << bytes.left(60).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BlankTitleTest,
+    ::testing::Values(BlankTitleCase{BlankTitleFrom::FileWithEmptyTitle, 3},
+                      BlankTitleCase{BlankTitleFrom::FileWithEmptyTitle, 4},
+                      BlankTitleCase{BlankTitleFrom::FileWithEmptyTitle, 5},
+                      BlankTitleCase{BlankTitleFrom::UnnamedImportedTrack, 3},
+                      BlankTitleCase{BlankTitleFrom::UnnamedImportedTrack, 4},
+                      BlankTitleCase{BlankTitleFrom::UnnamedImportedTrack, 5},
+                      BlankTitleCase{BlankTitleFrom::TitleClearedEscAndRedraw, 3},
+                      BlankTitleCase{BlankTitleFrom::TitleClearedEscAndRedraw, 4},
+                      BlankTitleCase{BlankTitleFrom::TitleClearedEscAndRedraw, 5}),
+    [](const auto& info) { return Name(info.param.from) + "AtViewSize" + std::to_string(info.param.viewFont); });
 
 TEST_F(EditModeWindowTest, TheViewModeKeysDriveTheWindow) {
     Application& a = Opened();

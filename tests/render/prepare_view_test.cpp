@@ -228,6 +228,20 @@ TEST(PrepareScoreView, TitleOfSeveralLinesIsAsWideAsItsLongestLine) {
     EXPECT_DOUBLE_EQ(extent.height(), 3 * 1.2 * 200);
 }
 
+TEST(PrepareScoreView, ATitleWithNothingToSeeIsAsLargeAsOneLineOfTheStandIn) {
+    FixedTextMetrics metrics;
+    PictureFont font;
+    font.size = 10;
+    const QSizeF standIn = metrics.TextExtent(QString::fromUtf16(BlankTitleStandIn), font);
+    ASSERT_GT(standIn.width(), 0);
+    for (const char* blank : {"", "\n", "  \r\n \r"}) {
+        SCOPED_TRACE(blank);
+        EXPECT_EQ(TitleLabelExtent(metrics, QString::fromLatin1(blank), font), standIn);
+    }
+    // A single letter keeps its own size.
+    EXPECT_DOUBLE_EQ(TitleLabelExtent(metrics, QStringLiteral("a"), font).width(), 0.55 * 200);
+}
+
 TEST(PrepareScoreView, ToolPaneAndHelpBox) {
     struct Case {
         bool fullyInView, jpgVisible;
