@@ -175,24 +175,10 @@ TEST_F(PlaybackSafeCommandsTest, MidiImportDuringAPlayback) {
         midi, test::smf::File(1, 480, {test::smf::SetTempo(1000000), test::smf::TrackName("Melody") + test::smf::NoteOn(0, 61) +
                                                             test::smf::NoteOff(480, 61) + test::smf::NoteOn(0, 63) +
                                                             test::smf::NoteOff(480, 63)})));
-    Form1& f = a.Form();
     bool fileAskedDuringPlayback = true;
     PlayAndDuringTheFirstNote(a, [&] {
         const std::size_t shown = dialogs.History().size();
-        dialogs.QueueOpenFile(midi);
-        dialogs.QueueInput("0");
-        // The track dialog, once it is up: the melody's track.
-        auto* answer = new QTimer(&f);
-        QObject::connect(answer, &QTimer::timeout, answer, [&f, answer] {
-            auto* dialog = f.findChild<FrMidiTrkDialog*>();
-            if (dialog != nullptr && dialog->isVisible()) {
-                f.ListBox1->setCurrentRow(1);
-                f.CmdOKMidi->click();
-                answer->deleteLater();
-            }
-        });
-        answer->start(0);
-        f.ChMidiIn->click();
+        ImportTrack(midi, 1);  // the melody's track
         fileAskedDuringPlayback = dialogs.History().size() != shown;
     });
     EXPECT_FALSE(fileAskedDuringPlayback);

@@ -114,6 +114,20 @@ protected:
         return inView;
     }
 
+    // Started, New answered with tempo 60, 4/4 and one measure, and the
+    // measure's last rest made a quarter note: a score typed after New.
+    Application& NewWithOneNote() {
+        Application& a = Started();
+        dialogs.QueueInput(QStringLiteral("60"));
+        dialogs.QueueInput(QStringLiteral("4/4"));
+        dialogs.QueueInput(QStringLiteral("1"));
+        a.Commands.NewScore();
+        EXPECT_EQ(a.Edit.EditorMode, 1);
+        Key(a.Form().Pic, Qt::Key_End, Qt::ControlModifier);
+        Key(a.Form().Pic, Qt::Key_1);
+        return a;
+    }
+
     static int NoteLines(const ScoreDocument& doc) {
         int n = 0;
         for (int i = 4; i <= doc.ScoreLineCount; ++i) {
@@ -227,18 +241,10 @@ class PauseLabelAfterFileCommandTest : public MainWindowEditingTest,
 TEST_P(PauseLabelAfterFileCommandTest, FitsItsCaptionAndStandsCentred) {
     const PauseAfterCase& c = GetParam();
     const std::string command = c.command;
-    Application& a = command == "New" ? Started() : OpenedTwoNotes();
+    // New leaves a note to pause on.
+    Application& a = command == "New" ? NewWithOneNote() : OpenedTwoNotes();
     Form1& f = a.Form();
-    if (command == "New") {
-        dialogs.QueueInput(QStringLiteral("60"));
-        dialogs.QueueInput(QStringLiteral("4/4"));
-        dialogs.QueueInput(QStringLiteral("1"));
-        a.Commands.NewScore();
-        ASSERT_EQ(a.Edit.EditorMode, 1);
-        // A note to pause on.
-        Key(f.Pic, Qt::Key_End, Qt::ControlModifier);
-        Key(f.Pic, Qt::Key_1);
-    } else if (command == "Save") {
+    if (command == "Save") {
         dialogs.QueueSaveFile(TempPath(QStringLiteral("saved.zel")));
         emit f.SaveImage->clicked();
         ASSERT_FALSE(a.Document.ScoreModified);
@@ -283,18 +289,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, PauseLabelAfterFileCommandTest,
                          });
 
 TEST_F(MainWindowEditingTest, SpaceAfterNewPlaysEveryMeasureTyped) {
-    Application& a = Started();
+    Application& a = NewWithOneNote();
     Form1& f = a.Form();
-    dialogs.QueueInput(QStringLiteral("60"));
-    dialogs.QueueInput(QStringLiteral("4/4"));
-    dialogs.QueueInput(QStringLiteral("1"));
-    a.Commands.NewScore();
     ASSERT_EQ(a.Edit.EditorMode, 1);
-    // The last rest of the one measure becomes a quarter note, then each
-    // Enter on the last line stores it and goes on with a copy: seven more
-    // measures of four quarters.
-    Key(f.Pic, Qt::Key_End, Qt::ControlModifier);
-    Key(f.Pic, Qt::Key_1);
+    // Each Enter on the last line stores it and goes on with a copy: seven
+    // more measures of four quarters.
     while (NoteLines(a.Document) < 1 + 7 * 4) {
         const int before = a.Document.ScoreLineCount;
         Key(f.Pic, Qt::Key_Return);

@@ -9,12 +9,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -26,7 +24,6 @@
 #include "app/application.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
-#include "forms/frmiditrk.h"
 #include "forms/score_picture_widget.h"
 #include "forms/title_box.h"
 #include "platform/clipboard.h"
@@ -278,19 +275,7 @@ protected:
             const QString midi = TempPath("Tunes/Song.MID");
             EXPECT_TRUE(test::WriteFileBytes(
                 midi, smf::File(1, 480, {smf::SetTempo(1000000), smf::NoteOn(0, 61) + smf::NoteOff(480, 61)})));
-            dialogs.QueueOpenFile(midi);
-            dialogs.QueueInput("0");
-            auto* answer = new QTimer(&f);
-            QObject::connect(answer, &QTimer::timeout, answer, [&f, answer] {
-                auto* dialog = f.findChild<FrMidiTrkDialog*>();
-                if (dialog != nullptr && dialog->isVisible()) {
-                    f.ListBox1->setCurrentRow(1);
-                    f.CmdOKMidi->click();
-                    answer->deleteLater();
-                }
-            });
-            answer->start(0);
-            f.ChMidiIn->click();
+            ImportTrack(midi, 1);
             EXPECT_EQ(a.Document.ScoreFileName, TempPath("Tunes/song2.zel"));
             break;
         }

@@ -1,5 +1,9 @@
 #pragma once
+#include <QListWidget>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "app/startup.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
+#include "forms/frmiditrk.h"
 #include "platform/font_registry.h"
 #include "platform/midi_out_recording.h"
 #include "platform/wave_player.h"
@@ -153,6 +158,25 @@ protected:
             wiring->Editing().RefreshCursorLine();
         }
         return a;
+    }
+
+    // "Midi In" on the MIDI file at `midi`: its first track, and in the track
+    // dialog, once it is up, the row `row`.
+    void ImportTrack(const QString& midi, int row) {
+        Form1& f = app->Form();
+        dialogs.QueueOpenFile(midi);
+        dialogs.QueueInput("0");
+        auto* answer = new QTimer(&f);
+        QObject::connect(answer, &QTimer::timeout, answer, [&f, answer, row] {
+            auto* dialog = f.findChild<FrMidiTrkDialog*>();
+            if (dialog != nullptr && dialog->isVisible()) {
+                f.ListBox1->setCurrentRow(row);
+                f.CmdOKMidi->click();
+                answer->deleteLater();
+            }
+        });
+        answer->start(0);
+        f.ChMidiIn->click();
     }
 
     // Opens a score of these lines (the key signature first) through the
