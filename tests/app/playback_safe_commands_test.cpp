@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -23,7 +22,6 @@
 
 #include "app/recent_files.h"
 #include "forms/form1.h"
-#include "forms/frmiditrk.h"
 #include "forms/twips_geometry.h"
 #include "platform/twips.h"
 #include "playback/playback_host.h"
