@@ -8,7 +8,6 @@
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
-#include "platform/twips.h"
 #include "playback/playback_host.h"
 #include "playback/transport.h"
 

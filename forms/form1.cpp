@@ -18,7 +18,6 @@
 #include "edit/tool_lines.h"
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
-#include "platform/twips.h"
 
 namespace nuvelo {
 
