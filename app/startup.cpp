@@ -358,10 +358,11 @@ StartupOutcome RunStartup(Application& app) {
         return StartupOutcome::Ended;
     }
     // Two copies would write the same work files. A lock file that cannot be
-    // written (the disk filled since the folder was tried) is no other copy.
+    // used (written on a full disk, or something else in its place) is no
+    // other copy: the message says what is wrong with it.
     if (!app.Lock.TryLock()) {
         const QString text = app.Lock.HeldByAnother() ? QString::fromLatin1(kAlreadyRunningText)
-                                                       : WorkFolderUnwritableText(WorkFolder());
+                                                       : app.Lock.ProblemText();
         app.Dialogs.Message(text, app.edition.programTitle, MsgButtons::Ok);
         return StartupOutcome::Ended;
     }

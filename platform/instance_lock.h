@@ -1,34 +1,57 @@
 #pragma once
-#include <QLockFile>
 #include <QString>
 
 namespace nuvelo {
 
 // Keeps a second running copy from using the same work files: a lock file in
-// the work folder, held for the life of this object or until Unlock. A lock
-// left behind by a copy that crashed, or one whose owner cannot be read (a
-// power cut before its contents reached the disk), is taken over.
+// the work folder, held for the life of this object or until Unlock.
+//
+// The lock is the file system's lock on the file, not what the file says, so
+// it goes with its owner: a file left behind by a copy that crashed, or one
+// that names no one, blocks no start, and a copy that is stopped or has not
+// yet written its name still holds it. The file is removed on Unlock.
 class InstanceLock {
 public:
     static constexpr const char* kFileName = "nuvelo6.lock";
+
+    enum class Failure {
+        None,
+        HeldByAnother,  // another running copy holds the lock
+        Folder,         // a folder stands at the lock file's path
+        Link,           // a symbolic link stands there
+        NotAFile,       // a device, a pipe or a socket stands there
+        NoPermission,   // the file cannot be opened by this user
+        CannotLock,     // the file system takes no locks
+        CannotWrite,    // the file cannot be created or written (a full disk)
+    };
 
     explicit InstanceLock(const QString& workFolder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False while another running copy holds the lock, or when the lock file
-    // cannot be written (a full disk, a folder that takes no files).
+    // Takes the lock, or says why not in LastFailure. At any instant at most
+    // one object in any process holds it.
     bool TryLock();
-    bool IsLocked() const { return lock_.isLocked(); }
+    bool IsLocked() const { return fd_ >= 0; }
     // Gives the lock up and removes its file; for an end that runs no destructors.
     void Unlock();
-    // After a failed TryLock: another running copy holds the lock, as against
-    // a lock file that could not be written.
-    bool HeldByAnother() const { return lock_.error() == QLockFile::LockFailedError; }
+
+    Failure LastFailure() const { return failure_; }
+    bool HeldByAnother() const { return failure_ == Failure::HeldByAnother; }
+    // After a failure other than HeldByAnother: what is wrong with the lock
+    // file, as a message for the user that names it.
+    QString ProblemText() const;
+
+    QString Path() const { return path_; }
 
 private:
-    QLockFile lock_;
+    bool TakeOnce(bool& tryAgain);
+
+    QString path_;
+    QString workFolder_;
+    int fd_ = -1;
+    Failure failure_ = Failure::None;
 };
 
 }  // namespace nuvelo

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostInfo>
-#include <QLockFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <unistd.h>
 
 #include "app/startup.h"
 #include "forms/fmeter.h"
@@ -267,10 +267,12 @@ TEST_F(StartupTest, TheOtherEditionTitlesInItsOwnFont) {
 }
 
 // What a start finds in the work folder's lock file, and whether it runs.
+enum class OtherCopy { None, Running, Stopped };
+
 struct LockCase {
     const char* name;
     std::optional<QByteArray> file;  // the lock file's bytes; none: no file
-    bool secondCopy;                 // another process holds the lock
+    OtherCopy other;                 // another process holds the lock
     bool runs;
 };
 
@@ -285,9 +287,12 @@ TEST_P(LockAtStartTest, OnlyACopyThatRunsKeepsTheProgramFromStarting) {
         ASSERT_TRUE(test::WriteFileBytes(lockPath, *c.file));
     }
     std::unique_ptr<test::SecondCopy> other;
-    if (c.secondCopy) {
+    if (c.other != OtherCopy::None) {
         other = std::make_unique<test::SecondCopy>(WorkFolder());
         ASSERT_TRUE(other->HoldsLock());
+        if (c.other == OtherCopy::Stopped) {
+            ASSERT_TRUE(other->Freeze());
+        }
     }
     dialogs.QueueMessage(MsgResult::Ok);
     Application& a = Build();
@@ -296,13 +301,9 @@ TEST_P(LockAtStartTest, OnlyACopyThatRunsKeepsTheProgramFromStarting) {
     if (c.runs) {
         EXPECT_TRUE(dialogs.History().empty());
         EXPECT_TRUE(a.Form().isVisible());
-        // The file now names this process.
-        QLockFile found(lockPath);
-        qint64 pid = 0;
-        QString host;
-        QString name;
-        ASSERT_TRUE(found.getLockInfo(&pid, &host, &name));
-        EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        // The file now names this process on its first line.
+        const QByteArray found = test::ReadFileBytes(lockPath);
+        EXPECT_EQ(found.left(found.indexOf('\n')), QByteArray::number(QCoreApplication::applicationPid()));
         return;
     }
     ASSERT_EQ(dialogs.History().size(), 1u);
@@ -316,14 +317,68 @@ TEST_P(LockAtStartTest, OnlyACopyThatRunsKeepsTheProgramFromStarting) {
 INSTANTIATE_TEST_SUITE_P(
     LockFiles, LockAtStartTest,
     ::testing::Values(
-        LockCase{"NoLockFile", std::nullopt, false, true},
+        LockCase{"NoLockFile", std::nullopt, OtherCopy::None, true},
         // A power cut before the file's contents reached the disk.
-        LockCase{"EmptyLockFile", QByteArray(), false, true},
-        LockCase{"GarbageBytes", QByteArray("\xff\xfe\x00\x13garbage\n\x80", 13), false, true},
+        LockCase{"EmptyLockFile", QByteArray(), OtherCopy::None, true},
+        LockCase{"GarbageBytes", QByteArray("\xff\xfe\x00\x13garbage\n\x80", 13), OtherCopy::None, true},
         LockCase{"OwnerNotRunning",
-                 "2147483600\nnuvelo6\n" + QHostInfo::localHostName().toUtf8() + "\n", false, true},
-        LockCase{"SecondCopyRunning", std::nullopt, true, false}),
+                 "2147483600\nnuvelo6\n" + QHostInfo::localHostName().toUtf8() + "\n", OtherCopy::None, true},
+        LockCase{"SecondCopyRunning", std::nullopt, OtherCopy::Running, false},
+        LockCase{"SecondCopyStopped", std::nullopt, OtherCopy::Stopped, false}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+// Something that is no lock file stands at the lock file's path. No copy
+// runs, so the start must not say one does: it names the path and what is
+// there, ends, and leaves the thing as it found it.
+struct LockPathCase {
+    const char* name;
+    const char* what;  // the message's first line
+    bool skipAsRoot;   // root opens any file
+};
+
+void PrintTo(const LockPathCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableLockPathTest : public test::AppTest, public ::testing::WithParamInterface<LockPathCase> {};
+
+TEST_P(UnusableLockPathTest, IsNamedAndNeverTakenForARunningCopy) {
+    const LockPathCase& c = GetParam();
+    if (c.skipAsRoot && ::geteuid() == 0) {
+        GTEST_SKIP() << "root opens a file whatever its mode";
+    }
+    const QString lockPath = WorkFolder() + "/" + InstanceLock::kFileName;
+    const std::string name = c.name;
+    if (name == "Folder") {
+        ASSERT_TRUE(QDir().mkpath(lockPath + "/inside"));
+    } else if (name == "DanglingLink") {
+        ASSERT_TRUE(QFile::link(WorkFolder() + "/gone", lockPath));
+    } else {
+        ASSERT_TRUE(test::WriteFileBytes(lockPath, "12\n"));
+        ASSERT_TRUE(QFile::setPermissions(lockPath, QFileDevice::Permissions()));
+    }
+    dialogs.QueueMessage(MsgResult::Ok);
+    Application& a = Build();
+    ASSERT_EQ(RunStartup(a), StartupOutcome::Ended);
+
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].text, QString::fromUtf8(c.what) + "\n" + QDir::toNativeSeparators(lockPath));
+    EXPECT_EQ(dialogs.History()[0].title, "Nuvelo6-F");
+    EXPECT_EQ(port.OpenCount(), 0);
+    EXPECT_FALSE(a.Form().isVisible());
+    const QFileInfo left(lockPath);
+    EXPECT_EQ(left.isDir(), name == "Folder");
+    EXPECT_EQ(left.isSymLink(), name == "DanglingLink");
+    EXPECT_FALSE(QFileInfo::exists(WorkFolder() + "/gone")) << "nothing made through the link";
+    QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockPaths, UnusableLockPathTest,
+    ::testing::Values(
+        LockPathCase{"Folder", "The lock file in the folder for the work files is a folder:", false},
+        LockPathCase{"DanglingLink", "The lock file in the folder for the work files is a link:", false},
+        LockPathCase{"UnreadableFile",
+                     "The lock file in the folder for the work files cannot be opened (no permission):", true}),
+    [](const ::testing::TestParamInfo<LockPathCase>& info) { return std::string(info.param.name); });
 
 // --- The music font ---
 

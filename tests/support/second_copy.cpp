@@ -1,6 +1,7 @@
 #include "support/second_copy.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,21 @@ SecondCopy::SecondCopy(const QString& workFolder) {
     ::close(ready[0]);
 }
 
+bool SecondCopy::Freeze() {
+    if (child_ <= 0 || ::kill(child_, SIGSTOP) != 0) {
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(child_, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    frozen_ = WIFSTOPPED(status);
+    return frozen_;
+}
+
 SecondCopy::~SecondCopy() {
+    if (frozen_) {
+        ::kill(child_, SIGCONT);
+    }
     if (release_ >= 0) {
         ::close(release_);
     }

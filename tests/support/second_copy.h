@@ -16,11 +16,15 @@ public:
 
     // The other process runs and holds the lock.
     bool HoldsLock() const { return holds_; }
+    // Stops the other process as a debugger or Ctrl+Z would; it holds the
+    // lock all the same. It is let go again before it ends.
+    bool Freeze();
 
 private:
     pid_t child_ = -1;
     int release_ = -1;  // closing it lets the other process end
     bool holds_ = false;
+    bool frozen_ = false;
 };
 
 }  // namespace nuvelo::test
