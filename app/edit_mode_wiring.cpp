@@ -5,13 +5,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSizeF>
+
+#include <algorithm>
 
 #include "app/application.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 #include "forms/reference_picture.h"
 #include "forms/score_picture_widget.h"
+#include "forms/title_box.h"
 #include "forms/twips_geometry.h"
+#include "platform/twips.h"
 #include "render/prepare_view.h"
 
 namespace nuvelo {
@@ -115,10 +120,30 @@ QString Form1EditModeWindow::TitleBoxText() const { return form_.DescriptText->t
 void Form1EditModeWindow::SetTitleBoxText(const QString& text) { form_.DescriptText->setText(text); }
 
 void Form1EditModeWindow::SetTitleBoxGeometry(const TitleBoxGeometry& box) {
-    SetTwipsGeometry(form_.DescriptText, box.Left, box.Top, box.Width, box.Height);
+    const QSizeF size = OpenTitleBoxSize(box.Width, box.Height);
+    SetTwipsGeometry(form_.DescriptText, box.Left, box.Top, size.width(), size.height());
 }
 
-void Form1EditModeWindow::SetTitleBoxHeight(double height) { SetTwipsHeight(form_.DescriptText, height); }
+void Form1EditModeWindow::SetTitleBoxHeight(double height) {
+    const TwipsRect now = TwipsGeometry(form_.DescriptText);
+    const QSizeF size = OpenTitleBoxSize(now.width, height);
+    SetTwipsGeometry(form_.DescriptText, now.left, now.top, size.width(), size.height());
+}
+
+QSizeF Form1EditModeWindow::OpenTitleBoxSize(double width, double height) const {
+    // The strip is thinner than the label and shows no text.
+    if (height < TwipsHeight(form_.DescriptLabel)) {
+        return {width, height};
+    }
+    // A tenth more than the label is not always room enough: not for the
+    // marks above and below the letters, nor for a caret beside a short
+    // title, in a small size above all.
+    const QString caption = form_.DescriptLabel->text();
+    const TitleBox* box = form_.DescriptText;
+    const QSize least = box->LeastSizeFor(IsBlankTitle(caption) ? QString::fromUtf16(BlankTitleStandIn) : caption);
+    const double dpi = WidgetDpi(box);
+    return {std::max(width, PixelsToTwips(least.width(), dpi)), std::max(height, PixelsToTwips(least.height(), dpi))};
+}
 
 void Form1EditModeWindow::SetTitleBoxVisible(bool visible) { form_.DescriptText->setVisible(visible); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QSizeF>
 
 #include <functional>
 
@@ -37,6 +38,9 @@ public:
     void ResetPalettePointers() override;
 
 private:
+    // An open title box keeps room for its label's lines whole.
+    QSizeF OpenTitleBoxSize(double width, double height) const;
+
     Form1& form_;
     ReferencePicture& reference_;
 };

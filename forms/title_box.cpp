@@ -1,26 +1,40 @@
 #include "forms/title_box.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace nuvelo {
+
+namespace {
+
+constexpr int kBorder = 1;
+
+// Whole pixels that hold `extent`; a trace of rounding takes none.
+int WholePixels(qreal extent) { return extent > 0.01 ? int(std::ceil(extent - 0.01)) : 0; }
+
+}  // namespace
 
 TitleBox::TitleBox(QWidget* parent) : QPlainTextEdit(parent) {
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);
-    document()->setDocumentMargin(0);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::MakeRoomForMarks);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::ShowHorizontalBarForWidestLine);
     // The text area reports a few pixels of room to scroll even when every
     // line fits; the box keeps those unscrolled whenever the range changes.
@@ -29,6 +43,7 @@ TitleBox::TitleBox(QWidget* parent) : QPlainTextEdit(parent) {
             KeepLinesUnscrolled();
         }
     });
+    MakeRoomForMarks();
 }
 
 void TitleBox::KeepLinesUnscrolled() {
@@ -54,13 +69,82 @@ void TitleBox::setFrame(bool shown) {
     }
 }
 
+TitleBox::Extent TitleBox::Measure(const QStringList& lines) const {
+    // Each line laid out as the text area lays it out, and the ink of its
+    // glyphs measured against the line's top and bottom.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(layoutDirection());
+    qreal lineHeight = 0;
+    qreal pastLine = 0;
+    qreal widest = 0;
+    for (const QString& text : lines) {
+        QTextLayout layout(text, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        lineHeight = std::max(lineHeight, line.height());
+        widest = std::max(widest, line.naturalTextWidth());
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont face = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+                const QRectF ink = face.boundingRect(glyphs[i]).translated(at[i]);
+                if (!ink.isEmpty()) {
+                    pastLine = std::max({pastLine, -ink.top(), ink.bottom() - line.height()});
+                }
+            }
+        }
+    }
+    return {WholePixels(lineHeight), kBorder + WholePixels(pastLine), WholePixels(widest)};
+}
+
+QStringList TitleBox::Lines() const {
+    QStringList lines;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        lines.push_back(block.text());
+    }
+    return lines;
+}
+
+QSize TitleBox::LeastSizeFor(const QString& title) const {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = title.split(lineBreak);
+    const Extent extent = Measure(lines);
+    // The margin of the text typed so far may be the larger.
+    const int margin = std::max(extent.margin, int(document()->documentMargin()));
+    // A caret at either end of the widest line, a pixel clear of the border.
+    const int width = extent.widest + cursorWidth() + 2 * (margin + 1);
+    // The text area lets a line count as shown only a pixel clear of the
+    // bottom margin.
+    const int height = int(lines.size()) * extent.lineHeight + 2 * margin + 1;
+    return {width, height};
+}
+
+void TitleBox::MakeRoomForMarks() {
+    const Extent extent = Measure(Lines());
+    lineHeight_ = extent.lineHeight;
+    // The text area's margin is the same on every side; the text is centred,
+    // so the sides cost the lines no place.
+    if (document()->documentMargin() != extent.margin) {
+        document()->setDocumentMargin(extent.margin);
+    }
+}
+
 void TitleBox::ShowHorizontalBarForWidestLine() {
     const QFontMetricsF metrics(font());
     qreal widest = 0;
     for (QTextBlock line = document()->begin(); line.isValid(); line = line.next()) {
         widest = std::max(widest, metrics.horizontalAdvance(line.text()));
     }
-    const bool wider = widest + cursorWidth() > viewport()->width();
+    // The strip, thinner than a line, never shows the bar: it would take
+    // the whole strip, and the click that opens the box with it.
+    const bool strip = height() < lineHeight_ + 2 * document()->documentMargin();
+    const bool wider = !strip && widest + cursorWidth() > viewport()->width();
     setHorizontalScrollBarPolicy(wider ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!wider) {
         KeepLinesUnscrolled();
@@ -74,7 +158,8 @@ void TitleBox::resizeEvent(QResizeEvent* event) {
 
 void TitleBox::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+        MakeRoomForMarks();
         ShowHorizontalBarForWidestLine();
     }
 }

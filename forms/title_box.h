@@ -1,5 +1,7 @@
 #pragma once
 #include <QPlainTextEdit>
+#include <QSize>
+#include <QStringList>
 
 namespace nuvelo {
 
@@ -7,12 +9,15 @@ namespace nuvelo {
 // (stored with CR LF between them), so Return starts a new line like any other
 // key typed here; the text is centred.
 //
-// The box is only a tenth taller than its title, and a thin strip after the
-// title is committed, so nothing but the text may take its height: there is
-// no vertical bar (the box keeps the caret's line in view by itself), no
-// margin around the text, and the single border is drawn over the text area
-// instead of around it. A horizontal bar shows only while a line is wider
-// than the box; until then the lines stay unscrolled.
+// The box is a tenth taller than its title (more only where a mark or the
+// caret needs it), and a thin strip after the title is committed, so nothing
+// but the text may take its height: there is
+// no vertical bar (the box keeps the caret's line in view by itself), and the
+// single border is drawn over the text area instead of around it. The only
+// margin keeps the text clear of the border, with room for the marks that
+// some fonts draw past their ascent and descent (a madda, a kasra). A
+// horizontal bar shows only while a line is wider than the box; until then
+// the lines stay unscrolled.
 class TitleBox final : public QPlainTextEdit {
 public:
     explicit TitleBox(QWidget* parent = nullptr);
@@ -24,6 +29,11 @@ public:
     void setFrame(bool shown);
     bool hasFrame() const { return frame_; }
 
+    // The least size of an open box that shows `title` whole: every line
+    // and every mark of it clear of the border, with the caret at either end
+    // of a line, and the marks of the text typed in it so far.
+    QSize LeastSizeFor(const QString& title) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -34,8 +44,21 @@ private:
     // few pixels more than its lines once a line has grown shorter.
     void ShowHorizontalBarForWidestLine();
     void KeepLinesUnscrolled();
+    // Lines as the text area shows them, in whole pixels. The margin holds
+    // the border's pixel and the most that the ink reaches past a line's top
+    // or bottom.
+    struct Extent {
+        int lineHeight = 0;
+        int margin = 0;
+        int widest = 0;
+    };
+    Extent Measure(const QStringList& lines) const;
+    QStringList Lines() const;
+    // The text area's margin, for the text in the box.
+    void MakeRoomForMarks();
 
     bool frame_ = false;
+    int lineHeight_ = 0;
 };
 
 }  // namespace nuvelo

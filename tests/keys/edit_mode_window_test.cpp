@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -13,12 +16,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/app_wiring.h"
 #include "app/application.h"
@@ -54,24 +59,26 @@ protected:
         QCoreApplication::sendEvent(target, &release);
     }
 
-    // Every line of the box's text lies inside its viewport, clear of the
-    // border drawn over the viewport's edge.
+    // Every line of the box's text lies inside its text area, and clear of
+    // the border at the box's edge.
     static void ExpectWholeTextShown(TitleBox* box) {
         EXPECT_FALSE(box->verticalScrollBar()->isVisible());
         EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
-        const QRect area = box->viewport()->rect();
+        const QRect area = box->viewport()->geometry();
+        const QRect border = box->rect();
         for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
             QTextCursor at(block);
-            const QRect line = box->cursorRect(at);
+            const QRect line = box->cursorRect(at).translated(area.topLeft());
             EXPECT_GE(line.top(), area.top()) << block.text().toStdString();
             EXPECT_LE(line.bottom(), area.bottom()) << block.text().toStdString();
             QTextCursor end(block);
             end.movePosition(QTextCursor::EndOfBlock);
-            const int first = std::min(line.left(), box->cursorRect(end).left());
-            const int last = std::max(line.left(), box->cursorRect(end).left());
+            const int endLeft = box->cursorRect(end).translated(area.topLeft()).left();
+            const int first = std::min(line.left(), endLeft);
+            const int last = std::max(line.left(), endLeft);
             // The caret at either end of the line keeps a pixel clear of the border.
-            EXPECT_GE(first - area.left(), 2) << block.text().toStdString();
-            EXPECT_GE(area.right() - last, 2) << block.text().toStdString();
+            EXPECT_GE(first - border.left(), 2) << block.text().toStdString();
+            EXPECT_GE(border.right() - last, 2) << block.text().toStdString();
         }
     }
 
@@ -342,6 +349,111 @@ INSTANTIATE_TEST_SUITE_P(
                       BlankTitleCase{BlankTitleFrom::TitleClearedEscAndRedraw, 4},
                       BlankTitleCase{BlankTitleFrom::TitleClearedEscAndRedraw, 5}),
     [](const auto& info) { return Name(info.param.from) + "AtViewSize" + std::to_string(info.param.viewFont); });
+
+// Marks above and below the letters (a madda, a kasra) show inside the box's
+// border at every view size, as typed and when the box opens again.
+struct MarksCase {
+    int viewFont;
+    const char* name;
+    const char* title;  // UTF-8
+};
+
+void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.name << c.viewFont; }
+
+class TitleMarksTest : public EditModeWindowTest, public ::testing::WithParamInterface<MarksCase> {
+protected:
+    // The ink of each line of the box's text in the coordinates of its text
+    // area, by the outlines of the glyphs of the line laid out in the box's
+    // font, placed where the box shows the line.
+    static std::vector<QRectF> LineInk(TitleBox* box) {
+        std::vector<QRectF> inks;
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+            // The caret's rectangle spans the line as shown.
+            const QRect shown = box->cursorRect(QTextCursor(block));
+            QTextLayout layout(block.text(), box->font());
+            layout.setTextOption(box->document()->defaultTextOption());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(box->viewport()->width());
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            QRectF ink;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                    ink |= run.rawFont().pathForGlyph(glyphs[i]).boundingRect().translated(at[i]);
+                }
+            }
+            inks.push_back(ink.translated(0, shown.top()));
+        }
+        return inks;
+    }
+
+    // Inside the border, which is drawn at the box's edge.
+    static void ExpectInkInside(TitleBox* box, const QString& text) {
+        ASSERT_EQ(box->text(), text);
+        const QRectF inside = QRectF(box->rect()).adjusted(1, 1, -1, -1);
+        for (const QRectF& shown : LineInk(box)) {
+            ASSERT_FALSE(shown.isEmpty());
+            const QRectF ink = shown.translated(box->viewport()->pos());
+            EXPECT_GE(ink.top(), inside.top()) << "ink " << ink.top() << ".." << ink.bottom();
+            EXPECT_LE(ink.bottom(), inside.bottom()) << "ink " << ink.top() << ".." << ink.bottom();
+        }
+    }
+};
+
+TEST_P(TitleMarksTest, ShowInsideTheBorderAsTypedAndWhenTheBoxOpensAgain) {
+    const MarksCase& c = GetParam();
+    Application& a = Opened();
+    Form1& f = a.Form();
+    f.ViewFont[static_cast<std::size_t>(c.viewFont)]->click();
+    emit f.EditorCh->clicked();
+    ASSERT_EQ(a.Edit.EditorMode, 1);
+    TitleBox* box = f.DescriptText;
+    ClickMiddle(box);
+    box->setFocus();
+    box->selectAll();
+    const QString title = QString::fromUtf8(c.title);
+    for (const QChar ch : title) {
+        if (ch == u'\n') {
+            Press(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        } else {
+            Press(box, 0, Qt::NoModifier, QString(ch));
+        }
+    }
+    // A title with more lines than its label scrolls at the box's height
+    // until it is committed.
+    if (!title.contains(u'\n')) {
+        SCOPED_TRACE("as typed");
+        ExpectInkInside(box, title);
+    }
+    Press(box, Qt::Key_Escape, Qt::NoModifier);
+    ASSERT_EQ(f.DescriptLabel->text(), title);
+    ClickMiddle(box);
+    {
+        SCOPED_TRACE("the strip clicked after Esc");
+        ExpectInkInside(box, title);
+    }
+    // Into view mode and back: the box opens over the new label.
+    emit f.EditorCh->clicked();
+    emit f.EditorCh->clicked();
+    ClickMiddle(box);
+    {
+        SCOPED_TRACE("the strip clicked after edit mode entered again");
+        ExpectInkInside(box, title);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewSizes, TitleMarksTest,
+    ::testing::Values(MarksCase{3, "Madda", "\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"},
+                      MarksCase{4, "Madda", "\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"},
+                      MarksCase{5, "Madda", "\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"},
+                      MarksCase{3, "Kasra", "\xD8\xA8\xD9\x90"}, MarksCase{4, "Kasra", "\xD8\xA8\xD9\x90"},
+                      MarksCase{5, "Kasra", "\xD8\xA8\xD9\x90"},
+                      MarksCase{3, "TwoLines", "\xD8\xA8\xD9\x90\n\xD8\xA2\xD9\x88\xD8\xA7\xD8\xB2"}),
+    [](const auto& info) { return std::string(info.param.name) + "AtViewSize" + std::to_string(info.param.viewFont); });
 
 TEST_F(EditModeWindowTest, TheViewModeKeysDriveTheWindow) {
     Application& a = Opened();
