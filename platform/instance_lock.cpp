@@ -91,6 +91,8 @@ bool InstanceLock::TakeOnce(bool& tryAgain) {
             failure_ = Failure::Folder;
         } else if (exists && S_ISLNK(info.st_mode)) {
             failure_ = Failure::Link;
+        } else if (exists && !S_ISREG(info.st_mode)) {
+            failure_ = Failure::NotAFile;  // a socket, which no open takes
         } else if (error == EACCES || error == EPERM) {
             failure_ = exists ? Failure::NoPermission : Failure::CannotWrite;
         } else {
