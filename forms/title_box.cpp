@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -128,6 +127,7 @@ QSize TitleBox::LeastSizeFor(const QString& title) const {
 void TitleBox::MakeRoomForMarks() {
     const Extent extent = Measure(Lines());
     lineHeight_ = extent.lineHeight;
+    widest_ = extent.widest;
     // The text area's margin is the same on every side; the text is centred,
     // so the sides cost the lines no place.
     if (document()->documentMargin() != extent.margin) {
@@ -136,15 +136,10 @@ void TitleBox::MakeRoomForMarks() {
 }
 
 void TitleBox::ShowHorizontalBarForWidestLine() {
-    const QFontMetricsF metrics(font());
-    qreal widest = 0;
-    for (QTextBlock line = document()->begin(); line.isValid(); line = line.next()) {
-        widest = std::max(widest, metrics.horizontalAdvance(line.text()));
-    }
     // The strip, thinner than a line, never shows the bar: it would take
     // the whole strip, and the click that opens the box with it.
     const bool strip = height() < lineHeight_ + 2 * document()->documentMargin();
-    const bool wider = !strip && widest + cursorWidth() > viewport()->width();
+    const bool wider = !strip && widest_ + cursorWidth() > viewport()->width();
     setHorizontalScrollBarPolicy(wider ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (!wider) {
         KeepLinesUnscrolled();

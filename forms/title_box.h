@@ -54,11 +54,13 @@ private:
     };
     Extent Measure(const QStringList& lines) const;
     QStringList Lines() const;
-    // The text area's margin, for the text in the box.
+    // The text area's margin and the lines' extent, for the text in the box;
+    // runs before the bar is shown or hidden.
     void MakeRoomForMarks();
 
     bool frame_ = false;
     int lineHeight_ = 0;
+    int widest_ = 0;
 };
 
 }  // namespace nuvelo
