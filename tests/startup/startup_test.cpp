@@ -368,7 +368,9 @@ TEST_P(UnusableLockPathTest, IsNamedAndNeverTakenForARunningCopy) {
     EXPECT_EQ(left.isDir(), name == "Folder");
     EXPECT_EQ(left.isSymLink(), name == "DanglingLink");
     EXPECT_FALSE(QFileInfo::exists(WorkFolder() + "/gone")) << "nothing made through the link";
-    QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (name == "UnreadableFile") {
+        QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
