@@ -138,9 +138,8 @@ QSizeF Form1EditModeWindow::OpenTitleBoxSize(double width, double height) const 
     // A tenth more than the label is not always room enough: not for the
     // marks above and below the letters, nor for a caret beside a short
     // title, in a small size above all.
-    const QString caption = form_.DescriptLabel->text();
     const TitleBox* box = form_.DescriptText;
-    const QSize least = box->LeastSizeFor(IsBlankTitle(caption) ? QString::fromUtf16(BlankTitleStandIn) : caption);
+    const QSize least = box->LeastSizeFor(TitleLines(form_.DescriptLabel->text()));
     const double dpi = WidgetDpi(box);
     return {std::max(width, PixelsToTwips(least.width(), dpi)), std::max(height, PixelsToTwips(least.height(), dpi))};
 }

@@ -7,7 +7,6 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -110,9 +109,7 @@ QStringList TitleBox::Lines() const {
     return lines;
 }
 
-QSize TitleBox::LeastSizeFor(const QString& title) const {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = title.split(lineBreak);
+QSize TitleBox::LeastSizeFor(const QStringList& lines) const {
     const Extent extent = Measure(lines);
     // The margin of the text typed so far may be the larger.
     const int margin = std::max(extent.margin, int(document()->documentMargin()));

@@ -29,10 +29,10 @@ public:
     void setFrame(bool shown);
     bool hasFrame() const { return frame_; }
 
-    // The least size of an open box that shows `title` whole: every line
+    // The least size of an open box that shows `lines` whole: every line
     // and every mark of it clear of the border, with the caret at either end
     // of a line, and the marks of the text typed in it so far.
-    QSize LeastSizeFor(const QString& title) const;
+    QSize LeastSizeFor(const QStringList& lines) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -133,13 +133,15 @@ QColor ElementLabelColor(const EditState& edit, int index) {
     return IsEditMode(edit) ? SelectedInEdit : SelectedInView;
 }
 
-QSizeF TitleLabelExtent(const TextMetrics& metrics, const QString& text, const PictureFont& font) {
+QStringList TitleLines(const QString& caption) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines =
-        IsBlankTitle(text) ? QStringList{QString::fromUtf16(BlankTitleStandIn)} : text.split(lineBreak);
+    return IsBlankTitle(caption) ? QStringList{QString::fromUtf16(BlankTitleStandIn)} : caption.split(lineBreak);
+}
+
+QSizeF TitleLabelExtent(const TextMetrics& metrics, const QString& text, const PictureFont& font) {
     double width = 0;
     double height = 0;
-    for (const QString& line : lines) {
+    for (const QString& line : TitleLines(text)) {
         const QSizeF extent = metrics.TextExtent(line, font);
         width = std::max(width, extent.width());
         height += extent.height();

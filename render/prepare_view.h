@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace nuvelo {
 
@@ -32,5 +33,8 @@ QSizeF TitleLabelExtent(const TextMetrics& metrics, const QString& text, const P
 // (the first line of a new score's title).
 inline constexpr char16_t BlankTitleStandIn[] = u"            \u0639\u0646\u0648\u0627\u0646               ";
 inline bool IsBlankTitle(const QString& caption) { return caption.trimmed().isEmpty(); }
+// The lines a title is sized by: its own (CR, LF or CR LF between them), or
+// the stand-in's one line when it has nothing to see.
+QStringList TitleLines(const QString& caption);
 
 }  // namespace nuvelo
