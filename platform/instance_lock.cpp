@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <cerrno>
 
@@ -19,25 +20,17 @@ namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
+// Replaces the file's bytes with `bytes`, through the open descriptor.
+bool WriteWhole(int fd, const QByteArray& bytes) {
+    QFile file;
+    return file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && file.resize(0) &&
+           file.write(bytes) == bytes.size() && file.flush();
 }
 
 }  // namespace
 
 InstanceLock::InstanceLock(const QString& workFolder)
-    : path_(workFolder + "/" + kFileName), workFolder_(workFolder) {}
+    : path_(workFolder + "/" + kFileName) {}
 
 InstanceLock::~InstanceLock() { Unlock(); }
 
@@ -125,7 +118,7 @@ bool InstanceLock::TakeOnce(bool& tryAgain) {
     const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
                              QCoreApplication::applicationName().toUtf8() + "\n" +
                              QSysInfo::machineHostName().toUtf8() + "\n";
-    if (::ftruncate(fd, 0) != 0 || !WriteAll(fd, owner)) {
+    if (!WriteWhole(fd, owner)) {
         ::unlink(name.constData());
         ::close(fd);
         failure_ = Failure::CannotWrite;
@@ -154,7 +147,7 @@ QString InstanceLock::ProblemText() const {
     case Failure::CannotWrite:
         break;
     }
-    return WorkFolderUnwritableText(workFolder_);
+    return WorkFolderUnwritableText(QFileInfo(path_).path());
 }
 
 }  // namespace nuvelo

@@ -14,6 +14,24 @@ class InstanceLock {
 public:
     static constexpr const char* kFileName = "nuvelo6.lock";
 
+    explicit InstanceLock(const QString& workFolder);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Takes the lock, or leaves why not for HeldByAnother and ProblemText. At
+    // any instant at most one object in any process holds it.
+    bool TryLock();
+    bool IsLocked() const { return fd_ >= 0; }
+    // Gives the lock up and removes its file; for an end that runs no destructors.
+    void Unlock();
+
+    bool HeldByAnother() const { return failure_ == Failure::HeldByAnother; }
+    // After a failure other than HeldByAnother: what is wrong with the lock
+    // file, as a message for the user that names it.
+    QString ProblemText() const;
+
+private:
     enum class Failure {
         None,
         HeldByAnother,  // another running copy holds the lock
@@ -25,31 +43,9 @@ public:
         CannotWrite,    // the file cannot be created or written (a full disk)
     };
 
-    explicit InstanceLock(const QString& workFolder);
-    ~InstanceLock();
-    InstanceLock(const InstanceLock&) = delete;
-    InstanceLock& operator=(const InstanceLock&) = delete;
-
-    // Takes the lock, or says why not in LastFailure. At any instant at most
-    // one object in any process holds it.
-    bool TryLock();
-    bool IsLocked() const { return fd_ >= 0; }
-    // Gives the lock up and removes its file; for an end that runs no destructors.
-    void Unlock();
-
-    Failure LastFailure() const { return failure_; }
-    bool HeldByAnother() const { return failure_ == Failure::HeldByAnother; }
-    // After a failure other than HeldByAnother: what is wrong with the lock
-    // file, as a message for the user that names it.
-    QString ProblemText() const;
-
-    QString Path() const { return path_; }
-
-private:
     bool TakeOnce(bool& tryAgain);
 
     QString path_;
-    QString workFolder_;
     int fd_ = -1;
     Failure failure_ = Failure::None;
 };
