@@ -7,6 +7,7 @@
 
 #include "platform/fluidsynth_synth.h"
 #include "platform/midi_out_stream.h"
+#include "platform/pulse_output.h"
 
 namespace nuvelo {
 
@@ -14,8 +15,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMidiOut, "nuvelo.midi.fluidsynth", QtWarningMsg)
 
-// In order of preference; the first one that opens a device wins.
-const char* const kAudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
+// After the desktop's sound server, in order of preference; the first one
+// that opens a device wins.
+const char* const kAudioDrivers[] = {"pipewire", "alsa"};
+
+// The device is fed a block at a time, kept kBlocks blocks ahead: large enough
+// that a busy desktop keeps up and the sound thread wakes some 40 times a
+// second, small enough to keep the notes close to their moments.
+constexpr int kBlockFrames = 1024;
+constexpr int kBlocks = 3;
 
 constexpr double kLongestLatency = 0.5;
 
@@ -76,6 +84,13 @@ double OutputLatencyFromEnvironment() {
 struct FluidSynthMidiOut::Impl {
     Impl(Clock& c, double l, bool device) : clock(c), latency(l), withAudioDevice(device) {}
 
+    // On the device's own thread.
+    void RenderInto(int frames, float* left, float* right) {
+        float* out[] = {left, right};
+        BufferSynth buffers(*synth, 0, nullptr, 2, out);
+        stream->Render(frames, buffers);
+    }
+
     // Called on the audio device's own thread.
     static int PullFromDevice(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
         auto* self = static_cast<Impl*>(data);
@@ -85,7 +100,8 @@ struct FluidSynthMidiOut::Impl {
     }
 
     void Release() {
-        // The driver pulls on its own thread: stop it before the synth goes.
+        // The device pulls on its own thread: stop it before the synth goes.
+        server.reset();
         if (driver) {
             delete_fluid_audio_driver(driver);
             driver = nullptr;
@@ -99,6 +115,7 @@ struct FluidSynthMidiOut::Impl {
     const bool withAudioDevice;
     std::unique_ptr<FluidSynthInstance> synth;
     std::unique_ptr<SoundStream> stream;
+    std::unique_ptr<PulseOutput> server;
     fluid_audio_driver_t* driver = nullptr;
     bool open = false;
 };
@@ -125,6 +142,17 @@ bool FluidSynthMidiOut::Open() {
         d.open = true;
         return true;
     }
+    QString why;
+    d.server = PulseOutput::Open({kSampleRate, kBlockFrames, kBlocks, 2000},
+                                 [&d](int frames, float* left, float* right) { d.RenderInto(frames, left, right); },
+                                 &why);
+    if (d.server) {
+        d.open = true;
+        return true;
+    }
+    qCDebug(lcMidiOut) << "sound server:" << why;
+    fluid_settings_setint(d.synth->Settings(), "audio.period-size", kBlockFrames);
+    fluid_settings_setint(d.synth->Settings(), "audio.periods", kBlocks);
     for (const char* name : kAudioDrivers) {
         fluid_settings_setstr(d.synth->Settings(), "audio.driver", name);
         d.driver = new_fluid_audio_driver2(d.synth->Settings(), &Impl::PullFromDevice, &d);
@@ -170,12 +198,10 @@ void FluidSynthMidiOut::Pull(int frames, float* left, float* right) {
     std::fill(left, left + frames, 0.0f);
     std::fill(right, right + frames, 0.0f);
     Impl& d = *impl_;
-    if (!d.open || d.driver) {
+    if (!d.open || d.driver || d.server) {
         return;
     }
-    float* out[] = {left, right};
-    BufferSynth synth(*d.synth, 0, nullptr, 2, out);
-    d.stream->Render(frames, synth);
+    d.RenderInto(frames, left, right);
 }
 
 SoundStream* FluidSynthMidiOut::Stream() const { return impl_->stream.get(); }

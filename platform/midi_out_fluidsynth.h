@@ -8,10 +8,11 @@ namespace nuvelo {
 class Clock;
 class SoundStream;
 
-// The output latency when NUVELO_MIDI_LATENCY_MS does not set one: about one
-// audio device buffer, enough to absorb a late wake-up of the player on a
-// busy machine. 0 in the variable sends every message at once.
-constexpr double kDefaultOutputLatency = 0.020;
+// The output latency when NUVELO_MIDI_LATENCY_MS does not set one: the block
+// the device is fed at a time (23 ms), and as much again to absorb a late
+// wake-up of the player on a busy machine. 0 in the variable sends every
+// message at once.
+constexpr double kDefaultOutputLatency = 0.050;
 // NUVELO_MIDI_LATENCY_MS in seconds (0..500 ms), else the default.
 double OutputLatencyFromEnvironment();
 
@@ -22,9 +23,9 @@ class FluidSynthMidiOut final : public MidiOutPort {
 public:
     static constexpr double kSampleRate = 44100.0;
 
-    // With an audio device: the first audio system that answers (PipeWire,
-    // PulseAudio, ALSA) pulls the sound; Open fails at once when there is no
-    // soundfont or no device. Without one, whoever owns the port pulls the
+    // With an audio device: the desktop's sound server pulls the sound, else
+    // the first audio system that answers (PipeWire, ALSA); Open fails at once
+    // when there is no soundfont or no device. Without one, whoever owns the port pulls the
     // sound with Pull at the device's pace.
     FluidSynthMidiOut(Clock& clock, double latency, bool withAudioDevice = true);  // clock: not owned
     ~FluidSynthMidiOut() override;

@@ -2,21 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/clock.h"
 
 namespace nuvelo {
-
-namespace {
-
-// A pull that comes late says nothing about the stream (the thread woke late);
-// one that comes early shows the stream runs ahead. So the stream's origin is
-// the earliest any pull has shown, allowed to move later by this much a second,
-// which follows a sound card whose crystal runs slower than the clock without
-// letting the lateness of single pulls move the notes.
-constexpr double kOriginCreepPerSecond = 1e-4;
-
-}  // namespace
 
 SoundStream::SoundStream(Clock& clock, double sampleRate, double latency)
     : clock_(clock), sampleRate_(sampleRate), latency_(std::max(0.0, latency)) {
@@ -25,26 +15,30 @@ SoundStream::SoundStream(Clock& clock, double sampleRate, double latency)
 
 void SoundStream::Post(std::optional<double> idealTime, const StreamMessage& message) {
     std::lock_guard lock(mutex_);
-    Pending p{message, idealTime, claimed_, false};
-    bool atOnce = !(idealTime && std::isfinite(*idealTime) && latency_ > 0.0 && pulled_);
-    if (!atOnce) {
-        const double target = std::round((*idealTime + latency_ - origin_) * sampleRate_);
-        if (target < static_cast<double>(claimed_)) {
-            p.late = true;
-            ++late_;
-            atOnce = true;
-        } else {
-            const auto frame = static_cast<std::int64_t>(target);
-            p.frame = queue_.empty() ? frame : std::max(frame, queue_.back().frame);
-        }
+    const bool timed = idealTime && std::isfinite(*idealTime) && latency_ > 0.0;
+    queue_.push_back(Pending{message, timed ? idealTime : std::nullopt, 0, false});
+}
+
+void SoundStream::ObservePull(double now, double shownOrigin) {
+    // A pull that comes late says nothing about the stream by itself (the
+    // thread woke late): the pulls around it still show the device's pace. Only
+    // when every pull for a while shows frames later than the stream reckons
+    // (the device stopped pulling, or runs slower than the clock) does the
+    // stream follow; an earlier one it follows at once.
+    const auto half = static_cast<std::int64_t>(std::floor(now / (kPaceWindow / 2)));
+    if (!pulled_ || half > half_ + 1) {
+        // First pull, or the first after a silence longer than the window.
+        earliestHalfBefore_ = std::numeric_limits<double>::infinity();
+        earliestThisHalf_ = shownOrigin;
+    } else if (half == half_ + 1) {
+        earliestHalfBefore_ = earliestThisHalf_;
+        earliestThisHalf_ = shownOrigin;
+    } else {
+        earliestThisHalf_ = std::min(earliestThisHalf_, shownOrigin);
     }
-    if (atOnce) {
-        // Everything still waiting goes first, so that call order holds.
-        for (Pending& q : queue_) {
-            q.frame = claimed_;
-        }
-    }
-    queue_.push_back(p);
+    half_ = std::max(half_, half);
+    pulled_ = true;
+    origin_ = std::min(earliestThisHalf_, earliestHalfBefore_);
 }
 
 void SoundStream::Render(int frames, StreamSynth& synth) {
@@ -57,22 +51,37 @@ void SoundStream::Render(int frames, StreamSynth& synth) {
         std::lock_guard lock(mutex_);
         const double now = clock_.Now();
         start = claimed_;
-        const double origin = now - static_cast<double>(start) / sampleRate_;
-        origin_ = pulled_ ? std::min(origin, origin_ + kOriginCreepPerSecond * (now - lastPullAt_)) : origin;
-        lastPullAt_ = now;
-        pulled_ = true;
-        claimed_ = start + frames;
-        while (!queue_.empty() && queue_.front().frame < claimed_) {
-            due_.push_back(queue_.front());
+        ObservePull(now, now - static_cast<double>(start) / sampleRate_);
+        const std::int64_t end = start + frames;
+        claimed_ = end;
+        // In call order: each message lands on its own frame, or later when one
+        // sent before it lands later.
+        std::int64_t floor = start;
+        while (!queue_.empty()) {
+            Pending& p = queue_.front();
+            std::int64_t frame = floor;
+            if (p.idealTime) {
+                const double target = std::round((*p.idealTime + latency_ - origin_) * sampleRate_);
+                if (target < static_cast<double>(start)) {
+                    p.late = true;
+                    ++late_;
+                } else if (target >= static_cast<double>(end)) {
+                    break;
+                } else {
+                    frame = std::max(floor, static_cast<std::int64_t>(target));
+                }
+            }
+            p.frame = frame;
+            floor = frame;
+            due_.push_back(p);
             queue_.pop_front();
         }
     }
     std::int64_t at = start;
     for (const Pending& p : due_) {
-        const std::int64_t frame = std::max(p.frame, at);
-        if (frame > at) {
-            synth.Render(static_cast<int>(at - start), static_cast<int>(frame - at));
-            at = frame;
+        if (p.frame > at) {
+            synth.Render(static_cast<int>(at - start), static_cast<int>(p.frame - at));
+            at = p.frame;
         }
         synth.Apply(p.message);
     }
@@ -82,10 +91,7 @@ void SoundStream::Render(int frames, StreamSynth& synth) {
     if (!due_.empty()) {
         std::lock_guard lock(mutex_);
         if (keepLandings_) {
-            for (Pending p : due_) {
-                p.frame = std::max(p.frame, start);
-                landings_.push_back(p);
-            }
+            landings_.insert(landings_.end(), due_.begin(), due_.end());
         }
     }
 }
