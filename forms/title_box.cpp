@@ -24,7 +24,7 @@ int WholePixels(qreal extent) { return extent > 0.01 ? int(std::ceil(extent - 0.
 
 }  // namespace
 
-TitleBox::TitleBox(QWidget* parent) : QPlainTextEdit(parent) {
+TitleBox::TitleBox(QWidget* parent) : PlainTextBox(parent) {
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     document()->setDefaultTextOption(option);

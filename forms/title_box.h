@@ -3,6 +3,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include "forms/plain_text_box.h"
+
 namespace nuvelo {
 
 // The box the score's title is typed in. A title may have several lines
@@ -18,7 +20,7 @@ namespace nuvelo {
 // some fonts draw past their ascent and descent (a madda, a kasra). A
 // horizontal bar shows only while a line is wider than the box; until then
 // the lines stay unscrolled.
-class TitleBox final : public QPlainTextEdit {
+class TitleBox final : public PlainTextBox {
 public:
     explicit TitleBox(QWidget* parent = nullptr);
 

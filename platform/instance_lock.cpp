@@ -75,7 +75,8 @@ bool InstanceLock::TakeOnce(bool& tryAgain) {
     const QByteArray name = QFile::encodeName(path_);
     // Never through a link: it could make the lock, and its removal, act on
     // a file anywhere. O_NONBLOCK keeps a pipe put there from holding the open.
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    // Owner only: a file another user could open could be locked by them.
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
         const int error = errno;
         struct stat info {};
@@ -99,6 +100,13 @@ bool InstanceLock::TakeOnce(bool& tryAgain) {
         failure_ = Failure::NotAFile;
         return false;
     }
+    // A hard link is another name of some file: writing the owner would
+    // replace that file's bytes.
+    if (held.st_nlink > 1) {
+        ::close(fd);
+        failure_ = Failure::HardLinked;
+        return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
@@ -112,6 +120,19 @@ bool InstanceLock::TakeOnce(bool& tryAgain) {
         ::close(fd);
         tryAgain = true;
         return false;
+    }
+    // A link made between the open and the lock. One made after this is a
+    // new name of our own file, not of anyone else's.
+    if (now.st_nlink > 1) {
+        ::close(fd);
+        failure_ = Failure::HardLinked;
+        return false;
+    }
+    // A file left by a copy that crashed, or made by an older build, may be
+    // open to others; a user who can open it could hold the lock with it.
+    // Only the file's owner can change that; anyone else's file stays as it is.
+    if ((now.st_mode & 07777) != 0600) {
+        (void)::fchmod(fd, 0600);
     }
     // The owner's name is for people reading the folder; the lock does not
     // depend on it. A file that cannot take it is on a full disk.
@@ -135,6 +156,9 @@ QString InstanceLock::ProblemText() const {
         return QStringLiteral("The lock file in the folder for the work files is a folder:\n%1").arg(shown);
     case Failure::Link:
         return QStringLiteral("The lock file in the folder for the work files is a link:\n%1").arg(shown);
+    case Failure::HardLinked:
+        return QStringLiteral("The lock file in the folder for the work files has other names (hard links):\n%1")
+            .arg(shown);
     case Failure::NotAFile:
         return QStringLiteral("The lock file in the folder for the work files is not a file:\n%1").arg(shown);
     case Failure::NoPermission:

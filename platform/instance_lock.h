@@ -37,6 +37,7 @@ private:
         HeldByAnother,  // another running copy holds the lock
         Folder,         // a folder stands at the lock file's path
         Link,           // a symbolic link stands there
+        HardLinked,     // the file has other names, which writing would change
         NotAFile,       // a device, a pipe or a socket stands there
         NoPermission,   // the file cannot be opened by this user
         CannotLock,     // the file system takes no locks

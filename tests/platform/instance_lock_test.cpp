@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QTemporaryDir>
@@ -65,6 +69,93 @@ TEST(InstanceLockTest, UnlockLeavesAFileThatReplacedOursAlone) {
     lock.Unlock();
     EXPECT_EQ(test::ReadFileBytes(path), "someone else's\n");
 }
+
+// The permission bits of the file at `path`, or -1.
+int ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+TEST(InstanceLockTest, AFileWithOtherNamesIsNamedAndNeverWrittenInto) {
+    QTemporaryDir work;
+    const QString path = work.filePath(InstanceLock::kFileName);
+    const QString other = work.filePath("notes.txt");
+    ASSERT_TRUE(test::WriteFileBytes(other, "my notes\n"));
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    InstanceLock lock(work.path());
+    EXPECT_FALSE(lock.TryLock());
+    EXPECT_FALSE(lock.HeldByAnother());
+    EXPECT_EQ(lock.ProblemText(), "The lock file in the folder for the work files has other names (hard links):\n" +
+                                      QDir::toNativeSeparators(path));
+    EXPECT_EQ(test::ReadFileBytes(other), "my notes\n");
+    EXPECT_TRUE(QFileInfo::exists(path)) << "neither name is removed";
+    // Once the file has one name again, it is taken as a lock file.
+    ASSERT_TRUE(QFile::remove(other));
+    EXPECT_TRUE(lock.TryLock());
+}
+
+// What the start finds: no file, or one left with the given mode.
+struct ModeCase {
+    const char* name;
+    int leftMode;  // -1: no file
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class LockFileModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(LockFileModeTest, OnlyItsOwnerCanOpenTheLockFile) {
+    QTemporaryDir work;
+    const QString path = work.filePath(InstanceLock::kFileName);
+    if (GetParam().leftMode >= 0) {
+        ASSERT_TRUE(test::WriteFileBytes(path, "2147483600\nnuvelo6\nhost\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(GetParam().leftMode)), 0);
+    }
+    // Not left to the user's umask.
+    const mode_t umask = ::umask(0);
+    InstanceLock lock(work.path());
+    const bool taken = lock.TryLock();
+    ::umask(umask);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(ModeOf(path), 0600);
+
+    if (::geteuid() != 0) {
+        return;
+    }
+    // Another user, with the folder open to all, can neither read the file
+    // nor hold its lock after this copy has ended.
+    ASSERT_TRUE(QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                       QFileDevice::ExeOther));
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        char opened = 'n';
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            opened = fd >= 0 ? 'y' : 'n';
+        } else {
+            opened = 'x';
+        }
+        (void)::write(answer[1], &opened, 1);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(answer[1]);
+    char opened = 0;
+    EXPECT_EQ(::read(answer[0], &opened, 1), 1);
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(opened, 'n') << "another user opened the lock file";
+}
+
+INSTANTIATE_TEST_SUITE_P(LockFiles, LockFileModeTest,
+                         ::testing::Values(ModeCase{"NoLockFile", -1}, ModeCase{"LeftOpenToAll", 0666},
+                                           ModeCase{"LeftReadableByAll", 0644}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 // --- Copies started at one instant ---
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/startup.h"
@@ -285,6 +286,9 @@ TEST_P(LockAtStartTest, OnlyACopyThatRunsKeepsTheProgramFromStarting) {
     const QString lockPath = WorkFolder() + "/" + InstanceLock::kFileName;
     if (c.file) {
         ASSERT_TRUE(test::WriteFileBytes(lockPath, *c.file));
+        // As an earlier build left it: readable by every user.
+        ASSERT_TRUE(QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
     std::unique_ptr<test::SecondCopy> other;
     if (c.other != OtherCopy::None) {
@@ -304,6 +308,10 @@ TEST_P(LockAtStartTest, OnlyACopyThatRunsKeepsTheProgramFromStarting) {
         // The file now names this process on its first line.
         const QByteArray found = test::ReadFileBytes(lockPath);
         EXPECT_EQ(found.left(found.indexOf('\n')), QByteArray::number(QCoreApplication::applicationPid()));
+        // No other user can open it, so none can hold its lock.
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(lockPath).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
         return;
     }
     ASSERT_EQ(dialogs.History().size(), 1u);
@@ -347,10 +355,19 @@ TEST_P(UnusableLockPathTest, IsNamedAndNeverTakenForARunningCopy) {
     }
     const QString lockPath = WorkFolder() + "/" + InstanceLock::kFileName;
     const std::string name = c.name;
+    // The file that a link at the lock path leads to, or is another name of.
+    const QString other = WorkFolder() + "/notes.txt";
+    const QByteArray otherBytes = "my notes\n";
     if (name == "Folder") {
         ASSERT_TRUE(QDir().mkpath(lockPath + "/inside"));
     } else if (name == "DanglingLink") {
         ASSERT_TRUE(QFile::link(WorkFolder() + "/gone", lockPath));
+    } else if (name == "LinkToAFile") {
+        ASSERT_TRUE(test::WriteFileBytes(other, otherBytes));
+        ASSERT_TRUE(QFile::link(other, lockPath));
+    } else if (name == "HardLinkToAFile") {
+        ASSERT_TRUE(test::WriteFileBytes(other, otherBytes));
+        ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(lockPath).constData()), 0);
     } else {
         ASSERT_TRUE(test::WriteFileBytes(lockPath, "12\n"));
         ASSERT_TRUE(QFile::setPermissions(lockPath, QFileDevice::Permissions()));
@@ -366,8 +383,12 @@ TEST_P(UnusableLockPathTest, IsNamedAndNeverTakenForARunningCopy) {
     EXPECT_FALSE(a.Form().isVisible());
     const QFileInfo left(lockPath);
     EXPECT_EQ(left.isDir(), name == "Folder");
-    EXPECT_EQ(left.isSymLink(), name == "DanglingLink");
+    EXPECT_EQ(left.isSymLink(), name == "DanglingLink" || name == "LinkToAFile");
+    EXPECT_EQ(left.exists(), name != "DanglingLink");
     EXPECT_FALSE(QFileInfo::exists(WorkFolder() + "/gone")) << "nothing made through the link";
+    if (QFileInfo::exists(other)) {
+        EXPECT_EQ(test::ReadFileBytes(other), otherBytes) << "nothing written through the link";
+    }
     if (name == "UnreadableFile") {
         QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -378,6 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LockPathCase{"Folder", "The lock file in the folder for the work files is a folder:", false},
         LockPathCase{"DanglingLink", "The lock file in the folder for the work files is a link:", false},
+        LockPathCase{"LinkToAFile", "The lock file in the folder for the work files is a link:", false},
+        LockPathCase{"HardLinkToAFile",
+                     "The lock file in the folder for the work files has other names (hard links):", false},
         LockPathCase{"UnreadableFile",
                      "The lock file in the folder for the work files cannot be opened (no permission):", true}),
     [](const ::testing::TestParamInfo<LockPathCase>& info) { return std::string(info.param.name); });
