@@ -32,6 +32,9 @@ namespace nuvelo::test {
 
 class PulseServer {
 public:
+    // A microphone that hears a steady sine tone. It hands out its sound in
+    // blocks of up to two seconds to a client that asks for no particular
+    // latency, as Qt's recorder does: a recording from it needs 2.5 s or more.
     struct SineSource {
         QString name;  // the source's name, which Qt gives as its QAudioDevice::id()
         int hertz;
