@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_commit.h"
+#include "platform/pulse_default_source.h"
 #include "platform/wave_player.h"
 
 namespace nuvelo {
@@ -98,6 +99,29 @@ float SampleAt(const char* p, QAudioFormat::SampleFormat format) {
     default:
         return 0.0f;
     }
+}
+
+// The microphone the desktop has chosen. Qt 6.4 with a PulseAudio server marks
+// none of its inputs as the default and hands out the first listed one, so the
+// server is asked which source it records from by default; Qt names each input
+// by its source name. Asked at each take, so a change of the default between
+// takes is followed. Where no server answers or the server's choice is not
+// among the inputs (a monitor of an output, say), the toolkit's default.
+QAudioDevice ChosenAudioInput() {
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    if (inputs.isEmpty()) {
+        return {};
+    }
+    const QByteArray chosen = PulseDefaultSourceName();
+    if (!chosen.isEmpty()) {
+        for (const QAudioDevice& input : inputs) {
+            if (input.id() == chosen) {
+                return input;
+            }
+        }
+        qCDebug(lcWave) << "the sound server's default source" << chosen << "is no input";
+    }
+    return QMediaDevices::defaultAudioInput();
 }
 
 class QtWavePlayer final : public WavePlayer {
@@ -217,7 +241,7 @@ public:
 
     bool Record() override {
         StopRecording();
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        const QAudioDevice device = ChosenAudioInput();
         if (device.isNull()) {
             return false;
         }

@@ -9,8 +9,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake g++ make pkg-config python3 python3-fonttools
           qt6-base-dev qt6-multimedia-dev libfluidsynth-dev libsndfile1-dev
-          libpulse-dev pulseaudio pulseaudio-utils timgm6mb-soundfont fluid-soundfont-gm fonts-farsiweb libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev lld midicsv aubio-tools)
+          timgm6mb-soundfont fluid-soundfont-gm fonts-farsiweb libgtest-dev libbenchmark-dev
+          clang libclang-rt-14-dev lld midicsv aubio-tools
+          libpulse-dev pulseaudio pulseaudio-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -99,6 +99,36 @@ double MeasuredFrequency(const std::vector<float>& audio, int rate, double start
     return expected * std::pow(2.0, (coarse + best - 6 + shift) / 1200.0);
 }
 
+double ToneFrequency(const std::vector<float>& audio, int rate) {
+    const std::size_t first = audio.size() / 5;
+    const std::size_t last = audio.size() * 4 / 5;
+    if (last <= first || rate <= 0) {
+        return 0;
+    }
+    double mean = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        mean += audio[i];
+    }
+    mean /= static_cast<double>(last - first);
+    // A little hysteresis, so that noise or 8-bit steps at the crossing do
+    // not count twice.
+    std::vector<std::size_t> ups;
+    bool below = false;
+    for (std::size_t i = first; i < last; ++i) {
+        const double v = audio[i] - mean;
+        if (v < -0.05) {
+            below = true;
+        } else if (below && v > 0.05) {
+            ups.push_back(i);
+            below = false;
+        }
+    }
+    if (ups.size() < 2) {
+        return 0;
+    }
+    return static_cast<double>(ups.size() - 1) * rate / static_cast<double>(ups.back() - ups.front());
+}
+
 double KeyFrequency(int key, double semitones) { return 440.0 * std::pow(2.0, (key - 69 + semitones) / 12.0); }
 
 double Cents(double frequency, double reference) { return 1200.0 * std::log2(frequency / reference); }

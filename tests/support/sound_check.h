@@ -38,6 +38,12 @@ std::vector<float> ReadMono(const QString& path, int* rate);
 // tuning error. 0 when the stretch holds no samples.
 double MeasuredFrequency(const std::vector<float>& audio, int rate, double start, double end, double expected);
 
+// The frequency of a steady tone, whatever it is, by its upward crossings of
+// the mean over the middle 60 % of the sound (its peaks beyond ±0.05); 0 when
+// it crosses fewer than twice. Tells apart tones too far apart for
+// MeasuredFrequency.
+double ToneFrequency(const std::vector<float>& audio, int rate);
+
 // Equal-tempered frequency of a MIDI key moved by `semitones`.
 double KeyFrequency(int key, double semitones = 0.0);
 double Cents(double frequency, double reference);
