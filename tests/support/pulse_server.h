@@ -71,6 +71,8 @@ public:
     // devices. They stay set after the server has gone, so that nothing here
     // reconnects to another server.
     void UseInThisProcess() const;
+    // The server's process, to measure what it costs.
+    qint64 Pid() const { return server_.processId(); }
 
     // Runs pactl against this server; false when it fails or takes longer than
     // timeoutMs. `output` receives its standard output.

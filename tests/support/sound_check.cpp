@@ -170,6 +170,12 @@ bool TeeMidiOut::Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data
     return a && b;
 }
 
+bool TeeMidiOut::SendAt(double idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    const bool a = first_.SendAt(idealTime, status, data1, data2);
+    const bool b = second_.SendAt(idealTime, status, data1, data2);
+    return a && b;
+}
+
 bool TeeMidiOut::Close() {
     const bool a = first_.Close();
     const bool b = second_.Close();

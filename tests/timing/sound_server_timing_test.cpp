@@ -1,0 +1,157 @@
+// A playback heard through a real sound server: a private PulseAudio server
+// with a null output whose monitor is recorded. The server is held up once
+// before the playback, as an underrun or an output moved to another device
+// does; every note is then heard once, at the score's spacing, the first soon
+// after its moment.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/midi_out_fluidsynth.h"
+#include "platform/midi_out_recording.h"
+#include "playback/headless_player.h"
+#include "score/score_document.h"
+#include "support/pulse_server.h"
+#include "support/sound_check.h"
+#include "support/test_env.h"
+
+namespace nuvelo {
+namespace {
+
+constexpr const char* kSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int kNotes = 8;
+
+// At tempo 60 a 32nd lasts 0.125 s: a quarter-second note, then a
+// quarter-second rest, eight times, up the scale.
+ScoreDocument Score() {
+    ScoreDocument score;
+    score.ScoreFileName = "Untitled";
+    std::vector<QByteArray> lines = {"       G", "TEMPO 60", "RHYTM4/4"};
+    for (int i = 0; i < kNotes; ++i) {
+        lines.push_back(QByteArray::number(1 + i % 7) + "4  2");
+        lines.push_back("03  2");
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        score.ScoreLines[static_cast<int>(i) + 1] = LineBuf(lines[i]);
+    }
+    score.ScoreLineCount = static_cast<int>(lines.size());
+    return score;
+}
+
+// Where notes start, in seconds from the start of the recording: the level
+// over 5 ms windows rising past a fifth of the loudest window and to more
+// than twice the quietest of the 30 ms before it (a note rings on under the
+// next one), at least 0.15 s after the onset before.
+std::vector<double> Onsets(const std::vector<float>& audio, int rate) {
+    const std::size_t window = static_cast<std::size_t>(rate / 200);
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= audio.size(); at += window) {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + window; ++i) {
+            sum += static_cast<double>(audio[i]) * audio[i];
+        }
+        levels.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    std::vector<double> onsets;
+    for (std::size_t k = 6; k < levels.size(); ++k) {
+        const double before = *std::min_element(levels.begin() + static_cast<long>(k) - 6, levels.begin() + static_cast<long>(k));
+        const double at = static_cast<double>(k * window) / rate;
+        if (levels[k] > 0.2 * loudest && levels[k] > 2.0 * before && (onsets.empty() || at - onsets.back() > 0.15)) {
+            // The first sample of the window, or of the one before it, that
+            // rises past the quiet before.
+            std::size_t first = (k - 1) * window;
+            while (first < (k + 1) * window && std::abs(audio[first]) < 3.0 * before + 0.02 * loudest) {
+                ++first;
+            }
+            onsets.push_back(static_cast<double>(first) / rate);
+        }
+    }
+    return onsets;
+}
+
+TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
+    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    ASSERT_TRUE(QFileInfo(kSoundfont).isFile()) << kSoundfont << " is missing: install timgm6mb-soundfont";
+    qputenv("NUVELO_SOUNDFONT", kSoundfont);
+    test::PulseServer server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    server.UseInThisProcess();
+    QTemporaryDir work;
+    qputenv("NUVELO_WORK_DIR", work.path().toUtf8());
+
+    SystemClock clock;
+    QtEventPump pump;
+    ScriptedDialogs dialogs;
+    auto synth = CreateFluidSynthMidiOut(clock);
+    RecordingMidiOut sent(clock);
+    test::TeeMidiOut port(*synth, sent);
+    const ScoreDocument score = Score();
+    HeadlessPlayer player(port, dialogs, clock, pump, score);
+    ASSERT_TRUE(player.Prepare({}));
+
+    // The server stops for half a second with the output open, then goes on.
+    QThread::msleep(300);
+    ASSERT_TRUE(server.Hold());
+    QThread::msleep(500);
+    ASSERT_TRUE(server.Release());
+    QThread::msleep(300);
+
+    // When the recording's first frame was heard: the file grows as the
+    // monitor hands over its sound, a little after it was played, so each look
+    // at its size gives a time no earlier than that; the earliest is kept.
+    const QString wav = work.path() + "/heard.wav";
+    ASSERT_TRUE(server.StartCapture(wav));
+    std::vector<std::pair<double, qint64>> looks;
+    for (int i = 0; i < 40; ++i) {
+        looks.push_back({clock.Now(), QFileInfo(wav).size()});
+        QThread::msleep(5);
+    }
+    sent.ClearMessages();
+    player.Play();
+    QThread::msleep(800);
+    ASSERT_TRUE(server.StopCapture());
+    qunsetenv("NUVELO_SOUNDFONT");
+
+    std::vector<double> moments;
+    for (std::size_t i = 0; i < sent.Messages().size(); ++i) {
+        const auto& m = sent.Messages()[i];
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && m.status != (0x90 | kCountInChannel)) {
+            ASSERT_TRUE(sent.IdealTimes()[i].has_value()) << "a note of the playback goes out with its moment";
+            moments.push_back(*sent.IdealTimes()[i]);
+        }
+    }
+    ASSERT_EQ(moments.size(), static_cast<std::size_t>(kNotes));
+
+    int rate = 0;
+    const std::vector<float> audio = test::ReadMono(wav, &rate);
+    ASSERT_GT(rate, 0);
+    ASSERT_FALSE(audio.empty());
+    constexpr qint64 kHeader = 44;
+    const double bytesPerFrame = static_cast<double>(QFileInfo(wav).size() - kHeader) / static_cast<double>(audio.size());
+    double heardFrom = looks.front().first;
+    for (const auto& [at, size] : looks) {
+        heardFrom = std::min(heardFrom, at - static_cast<double>(size - kHeader) / bytesPerFrame / rate);
+    }
+    const std::vector<double> onsets = Onsets(audio, rate);
+    ASSERT_EQ(onsets.size(), moments.size()) << "one onset for every note";
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i));
+        EXPECT_NEAR(onsets[i] - onsets[0], moments[i] - moments[0], 0.030);
+    }
+    const double firstLag = heardFrom + onsets[0] - moments[0];
+    EXPECT_GT(firstLag, 0.0);
+    EXPECT_LT(firstLag, 0.15) << "the first note soon after its moment";
+}
+
+}  // namespace
+}  // namespace nuvelo
