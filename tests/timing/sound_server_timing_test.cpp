@@ -2,7 +2,8 @@
 // with a null output whose monitor is recorded. The server is held up once
 // before the playback, as an underrun or an output moved to another device
 // does; every note is then heard once, at the score's spacing, the first soon
-// after its moment.
+// after its moment, and a note sent at once after the playback is heard at
+// once.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -118,19 +119,27 @@ TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
     }
     sent.ClearMessages();
     player.Play();
+    // Then a note sent at once, as a typed note or a click of the count-in.
+    QThread::msleep(1000);
+    const double atOnce = clock.Now();
+    port.Send(0x90 | kNaturalChannel, 72, 100);
+    QThread::msleep(250);
+    port.Send(0x80 | kNaturalChannel, 72, 0);
     QThread::msleep(800);
     ASSERT_TRUE(server.StopCapture());
     qunsetenv("NUVELO_SOUNDFONT");
 
+    // Every note of the playback goes out with its moment; the last note goes
+    // out at once.
     std::vector<double> moments;
     for (std::size_t i = 0; i < sent.Messages().size(); ++i) {
         const auto& m = sent.Messages()[i];
         if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && m.status != (0x90 | kCountInChannel)) {
-            ASSERT_TRUE(sent.IdealTimes()[i].has_value()) << "a note of the playback goes out with its moment";
-            moments.push_back(*sent.IdealTimes()[i]);
+            EXPECT_EQ(sent.IdealTimes()[i].has_value(), moments.size() < static_cast<std::size_t>(kNotes));
+            moments.push_back(sent.IdealTimes()[i].value_or(atOnce));
         }
     }
-    ASSERT_EQ(moments.size(), static_cast<std::size_t>(kNotes));
+    ASSERT_EQ(moments.size(), static_cast<std::size_t>(kNotes) + 1);
 
     int rate = 0;
     const std::vector<float> audio = test::ReadMono(wav, &rate);
@@ -144,13 +153,16 @@ TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
     }
     const std::vector<double> onsets = Onsets(audio, rate);
     ASSERT_EQ(onsets.size(), moments.size()) << "one onset for every note";
-    for (std::size_t i = 0; i < onsets.size(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kNotes); ++i) {
         SCOPED_TRACE("note " + std::to_string(i));
         EXPECT_NEAR(onsets[i] - onsets[0], moments[i] - moments[0], 0.030);
     }
     const double firstLag = heardFrom + onsets[0] - moments[0];
     EXPECT_GT(firstLag, 0.0);
     EXPECT_LT(firstLag, 0.15) << "the first note soon after its moment";
+    const double atOnceLag = heardFrom + onsets.back() - atOnce;
+    EXPECT_GT(atOnceLag, 0.0);
+    EXPECT_LT(atOnceLag, 0.1) << "a note sent at once is heard at once";
 }
 
 }  // namespace
