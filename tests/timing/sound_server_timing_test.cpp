@@ -7,19 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <sndfile.h>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/midi_out_fluidsynth.h"
 #include "platform/midi_out_recording.h"
+#include "platform/wave_player.h"
 #include "playback/headless_player.h"
 #include "score/score_document.h"
 #include "support/pulse_server.h"
+#include "support/qt_app.h"
 #include "support/sound_check.h"
 #include "support/test_env.h"
 
@@ -163,6 +168,114 @@ TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
     const double atOnceLag = heardFrom + onsets.back() - atOnce;
     EXPECT_GT(atOnceLag, 0.0);
     EXPECT_LT(atOnceLag, 0.1) << "a note sent at once is heard at once";
+}
+
+// Runs events for `ms` milliseconds, as the window does while it waits.
+void RunEventsFor(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+// A recording of the score as the one played along: clicks of a 1 kHz tone,
+// 20 ms long, at 0 and 1 s.
+bool WriteClicks(const QString& path) {
+    constexpr int kRate = 44100;
+    std::vector<short> samples(2 * kRate, 0);
+    for (int start : {0, kRate}) {
+        for (int i = 0; i < kRate / 50; ++i) {
+            samples[static_cast<std::size_t>(start + i)] =
+                static_cast<short>(12000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
+        }
+    }
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    if (!file) {
+        return false;
+    }
+    const bool whole = sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size())) ==
+                       static_cast<sf_count_t>(samples.size());
+    return sf_close(file) == 0 && whole;
+}
+
+// The recording played along with a playback starts with the notes: a note
+// placed at a moment and the recording started at that moment, as the player
+// starts it with the output's latency as its delay, are heard together.
+TEST(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
+    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    ASSERT_TRUE(QFileInfo(kSoundfont).isFile()) << kSoundfont << " is missing: install timgm6mb-soundfont";
+    qputenv("NUVELO_SOUNDFONT", kSoundfont);
+    test::PulseServer server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    server.UseInThisProcess();
+    test::EnsureQtApplication();
+    QTemporaryDir work;
+    const QString clicks = work.path() + "/score-T60.Wav";
+    ASSERT_TRUE(WriteClicks(clicks));
+
+    SystemClock clock;
+    auto synth = CreateFluidSynthMidiOut(clock);
+    ASSERT_TRUE(synth->Open());
+    auto recording = CreateQtWavePlayer();
+    recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
+    recording->SetFile(clicks);
+    ASSERT_TRUE(recording->Open());
+
+    const QString wav = work.path() + "/heard.wav";
+    ASSERT_TRUE(server.StartCapture(wav));
+    std::vector<std::pair<double, qint64>> looks;
+    for (int i = 0; i < 40; ++i) {
+        looks.push_back({clock.Now(), QFileInfo(wav).size()});
+        QThread::msleep(5);
+    }
+    // First the note alone, then the recording alone, each at its moment.
+    const double noteAt = clock.Now();
+    synth->SendAt(noteAt, 0x90 | kNaturalChannel, 72, 100);
+    RunEventsFor(300);
+    synth->SendAt(noteAt + 0.3, 0x80 | kNaturalChannel, 72, 0);
+    RunEventsFor(1200);
+    const double recordingAt = clock.Now();
+    recording->Play(0);
+    RunEventsFor(700);
+    recording->Stop();
+    recording->Close();
+    RunEventsFor(300);
+    ASSERT_TRUE(server.StopCapture());
+    synth->Close();
+    qunsetenv("NUVELO_SOUNDFONT");
+
+    int rate = 0;
+    const std::vector<float> audio = test::ReadMono(wav, &rate);
+    ASSERT_GT(rate, 0);
+    ASSERT_FALSE(audio.empty());
+    constexpr qint64 kHeader = 44;
+    const double bytesPerFrame = static_cast<double>(QFileInfo(wav).size() - kHeader) / static_cast<double>(audio.size());
+    double heardFrom = looks.front().first;
+    for (const auto& [at, size] : looks) {
+        heardFrom = std::min(heardFrom, at - static_cast<double>(size - kHeader) / bytesPerFrame / rate);
+    }
+    // Each heard on its own: the note before the recording started, the
+    // recording's first click after.
+    const auto split = static_cast<std::size_t>(std::max(0.0, (recordingAt - 0.3 - heardFrom) * rate));
+    ASSERT_LT(split, audio.size());
+    const std::vector<double> note = Onsets({audio.begin(), audio.begin() + static_cast<long>(split)}, rate);
+    const std::vector<double> click = Onsets({audio.begin() + static_cast<long>(split), audio.end()}, rate);
+    ASSERT_EQ(note.size(), 1u);
+    ASSERT_EQ(click.size(), 1u);
+    const double noteLag = heardFrom + note[0] - noteAt;
+    const double recordingLag = heardFrom + static_cast<double>(split) / rate + click[0] - recordingAt;
+    EXPECT_GT(noteLag, 0.0);
+    // The recording's own stream is made when it starts to play, which the
+    // server takes a varying few tens of milliseconds to do.
+    EXPECT_NEAR(recordingLag, noteLag, 0.045) << "note heard " << noteLag << " s after its moment";
 }
 
 }  // namespace
