@@ -8,6 +8,12 @@
 
 namespace nuvelo {
 
+namespace {
+
+bool IsNoteOn(const StreamMessage& m) { return (m.status & 0xF0) == 0x90 && m.data2 > 0; }
+
+}  // namespace
+
 SoundStream::SoundStream(Clock& clock, double sampleRate, double latency)
     : clock_(clock), sampleRate_(sampleRate), latency_(std::max(0.0, latency)) {
     due_.reserve(1024);
@@ -65,6 +71,13 @@ void SoundStream::Render(int frames, StreamSynth& synth) {
                 if (target < static_cast<double>(start)) {
                     p.late = true;
                     ++late_;
+                    // A note meant for a moment the device never played (it
+                    // stalled) is not struck now, all together with the others
+                    // of that moment; what keeps the channels right still goes.
+                    if (IsNoteOn(p.message) && static_cast<double>(start) - target > kSwallowed * sampleRate_) {
+                        queue_.pop_front();
+                        continue;
+                    }
                 } else if (target >= static_cast<double>(end)) {
                     break;
                 } else {

@@ -42,7 +42,8 @@ public:
 // comes late only once (the audio thread woke late) moves nothing, while a
 // device that stops pulling for a while (its start, an underrun, a sound
 // server held up) or runs slower than the clock moves the frames later within
-// a fraction of a second, so nothing after a stall stays late.
+// a fraction of a second, so nothing after a stall stays late. The notes meant
+// for the time of a stall are lost with its sound.
 class SoundStream {
 public:
     // A message with the frame it is to land (or landed) on.
@@ -57,6 +58,9 @@ public:
     // longer than a late wake-up of the audio thread, short enough that the
     // notes after a stall are back on time at once.
     static constexpr double kPaceWindow = 0.15;
+    // A note-on that reaches the sound this much later than its frame was
+    // meant for a moment a stall swallowed: it is dropped, not struck late.
+    static constexpr double kSwallowed = 0.15;
 
     // latency 0 sends every message at once, as a port without a stream would.
     SoundStream(Clock& clock, double sampleRate, double latency);  // clock: not owned

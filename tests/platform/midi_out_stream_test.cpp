@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -254,7 +255,7 @@ class SoundStreamDeviceTest : public ::testing::TestWithParam<DeviceShape> {};
 // moment plus the latency and the device's own buffer, later by at most a short
 // bound after a stall or a start the stream has not seen yet, and exactly so
 // again within a second. A note meant for a moment when the device was stopped
-// or had not started was swallowed with its sound.
+// or had not started was swallowed with its sound: it is not struck late.
 TEST_P(SoundStreamDeviceTest, NotesSoundAtTheirMomentsAsTheDeviceReallyPlays) {
     const DeviceShape shape = GetParam();
     constexpr double kLatency = 0.020;
@@ -275,7 +276,12 @@ TEST_P(SoundStreamDeviceTest, NotesSoundAtTheirMomentsAsTheDeviceReallyPlays) {
         }
         device.Step();
     }
-    ASSERT_EQ(synth.applied.size(), moments.size());
+    // Each note by its key.
+    std::map<int, std::int64_t> landed;
+    for (const auto& a : synth.applied) {
+        EXPECT_EQ(landed.count(a.message.data1), 0u) << "struck twice";
+        landed[a.message.data1] = a.frame;
+    }
     // What the device adds of its own: the blocks it keeps ahead, and a pull's
     // worth of rounding.
     const double ownDelay = (shape.buffer - shape.block) / DeviceDouble::kRate;
@@ -283,12 +289,19 @@ TEST_P(SoundStreamDeviceTest, NotesSoundAtTheirMomentsAsTheDeviceReallyPlays) {
     const double settledFrom = std::max(shape.startsAt, shape.stallAt + shape.stallFor) + 1.0;
     for (std::size_t i = 0; i < moments.size(); ++i) {
         SCOPED_TRACE(testing::Message() << shape.name << ": note at " << moments[i]);
+        const auto key = static_cast<int>(i % 100);
         const double swallowedFrom = shape.stallAt - kLatency - ownDelay;
         if ((moments[i] >= swallowedFrom && moments[i] < shape.stallAt + shape.stallFor) ||
             moments[i] < shape.startsAt) {
+            // Well inside the stall the note is lost with the sound, not
+            // struck late with the others of that time.
+            if (moments[i] > shape.stallAt && moments[i] < shape.stallAt + shape.stallFor - SoundStream::kSwallowed) {
+                EXPECT_EQ(landed.count(key), 0u);
+            }
             continue;
         }
-        const double heard = device.PlayedAt(synth.applied[i].frame) - moments[i] - kLatency - ownDelay;
+        ASSERT_EQ(landed.count(key), 1u);
+        const double heard = device.PlayedAt(landed[key]) - moments[i] - kLatency - ownDelay;
         EXPECT_GT(heard, -tolerance);
         EXPECT_LT(heard, kBound);
         if (moments[i] >= settledFrom) {
