@@ -16,6 +16,8 @@
 #include "forms/score_picture_widget.h"
 #include "forms/title_box.h"
 #include "forms/twips_geometry.h"
+#include "picture/label_layer.h"
+#include "picture/picture_text.h"
 #include "platform/twips.h"
 #include "render/prepare_view.h"
 
@@ -103,14 +105,17 @@ TitleBoxGeometry Form1EditModeWindow::TitleLabel() const {
 QString Form1EditModeWindow::TitleCaption() const { return form_.DescriptLabel->text(); }
 
 void Form1EditModeWindow::SetTitleCaption(const QString& caption) {
+    // The label sizes itself to its caption (a caption with nothing to see to
+    // the stand-in's size) and stands centred over the picture at its top, as
+    // the redraw sizes and places it; the box that Esc leaves over it is then
+    // the redraw's strip too.
     QLabel* label = form_.DescriptLabel;
-    // The label sizes itself to its caption and keeps its place; a caption
-    // with nothing to see takes the size of the stand-in, as the redraw does.
-    const QPoint at = label->pos();
-    label->setText(IsBlankTitle(caption) ? QString::fromUtf16(BlankTitleStandIn) : caption);
-    label->adjustSize();
     label->setText(caption);
-    label->move(at);
+    const QFont font = label->font();
+    const QSizeF size =
+        TitleLabelExtent(form_.Labels().Metrics(), caption, PictureFont{font.family(), font.pointSizeF()});
+    SetTwipsGeometry(label, CentredTitleLeft(TwipsWidth(form_.Pic), size.width()), TwipsTop(label), size.width(),
+                     size.height());
 }
 
 void Form1EditModeWindow::SetTitleLabelVisible(bool visible) { form_.DescriptLabel->setVisible(visible); }
@@ -119,29 +124,38 @@ QString Form1EditModeWindow::TitleBoxText() const { return form_.DescriptText->t
 
 void Form1EditModeWindow::SetTitleBoxText(const QString& text) { form_.DescriptText->setText(text); }
 
-void Form1EditModeWindow::SetTitleBoxGeometry(const TitleBoxGeometry& box) {
-    const QSizeF size = OpenTitleBoxSize(box.Width, box.Height);
-    SetTwipsGeometry(form_.DescriptText, box.Left, box.Top, size.width(), size.height());
-}
+void Form1EditModeWindow::SetTitleBoxGeometry(const TitleBoxGeometry& box) { PlaceTitleBox(box); }
 
 void Form1EditModeWindow::SetTitleBoxHeight(double height) {
     const TwipsRect now = TwipsGeometry(form_.DescriptText);
-    const QSizeF size = OpenTitleBoxSize(now.width, height);
-    SetTwipsGeometry(form_.DescriptText, now.left, now.top, size.width(), size.height());
+    PlaceTitleBox({now.left, now.top, now.width, height});
 }
 
-QSizeF Form1EditModeWindow::OpenTitleBoxSize(double width, double height) const {
+void Form1EditModeWindow::PlaceTitleBox(TitleBoxGeometry box) {
+    TitleBox* titleBox = form_.DescriptText;
+    const double dpi = WidgetDpi(titleBox);
     // The strip is thinner than the label and shows no text.
-    if (height < TwipsHeight(form_.DescriptLabel)) {
-        return {width, height};
+    const bool open = box.Height >= TwipsHeight(form_.DescriptLabel);
+    if (open) {
+        // A tenth more than the label is not always room enough: not for the
+        // marks above and below the letters, nor for a caret beside a short
+        // title, in a small size above all.
+        const QSize least = titleBox->LeastSizeFor(TitleLines(form_.DescriptLabel->text()));
+        box.Width = std::max(box.Width, PixelsToTwips(least.width(), dpi));
+        box.Height = std::max(box.Height, PixelsToTwips(least.height(), dpi));
     }
-    // A tenth more than the label is not always room enough: not for the
-    // marks above and below the letters, nor for a caret beside a short
-    // title, in a small size above all.
-    const TitleBox* box = form_.DescriptText;
-    const QSize least = box->LeastSizeFor(TitleLines(form_.DescriptLabel->text()));
-    const double dpi = WidgetDpi(box);
-    return {std::max(width, PixelsToTwips(least.width(), dpi)), std::max(height, PixelsToTwips(least.height(), dpi))};
+    // Inside the part of the picture that shows, wherever the strip was
+    // left: a title wider than that scrolls in the box.
+    const Form1& f = form_;
+    box = TitleBoxInside(box,
+                         ShownAcrossPicture(TwipsLeft(f.Pic), TwipsWidth(f.Pic), TwipsWidth(&f), TwipsLeft(f.ComPic)));
+    SetTwipsGeometry(titleBox, box.Left, box.Top, box.Width, box.Height);
+    // The horizontal bar that a line wider than the box brings takes its
+    // height below the lines, not from them.
+    const int bar = open ? titleBox->HorizontalBarHeightAt(titleBox->width()) : 0;
+    if (bar > 0) {
+        SetTwipsHeight(titleBox, box.Height + PixelsToTwips(bar, dpi));
+    }
 }
 
 void Form1EditModeWindow::SetTitleBoxVisible(bool visible) { form_.DescriptText->setVisible(visible); }

@@ -1,6 +1,5 @@
 #pragma once
 #include <QObject>
-#include <QSizeF>
 
 #include <functional>
 
@@ -38,8 +37,10 @@ public:
     void ResetPalettePointers() override;
 
 private:
-    // An open title box keeps room for its label's lines whole.
-    QSizeF OpenTitleBoxSize(double width, double height) const;
+    // An open title box keeps room for its label's lines whole, and for its
+    // horizontal bar below them; open or a strip, it lies inside the part of
+    // the picture that shows.
+    void PlaceTitleBox(TitleBoxGeometry box);
 
     Form1& form_;
     ReferencePicture& reference_;

@@ -34,6 +34,7 @@ TitleBox::TitleBox(QWidget* parent) : PlainTextBox(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::MakeRoomForMarks);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::ShowHorizontalBarForWidestLine);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TitleBox::KeepCaretClearOfBorder);
     // The text area reports a few pixels of room to scroll even when every
     // line fits; the box keeps those unscrolled whenever the range changes.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
@@ -98,7 +99,8 @@ TitleBox::Extent TitleBox::Measure(const QStringList& lines) const {
             }
         }
     }
-    return {WholePixels(lineHeight), kBorder + WholePixels(pastLine), WholePixels(widest)};
+    const int margin = kBorder + std::max(WholePixels(pastLine), cursorWidth() + 2);
+    return {WholePixels(lineHeight), margin, WholePixels(widest)};
 }
 
 QStringList TitleBox::Lines() const {
@@ -132,13 +134,56 @@ void TitleBox::MakeRoomForMarks() {
     }
 }
 
+bool TitleBox::LineWiderThan(int width) const {
+    // As LeastSizeFor counts a line's room: a pixel between the margin and the border.
+    const int margin = int(document()->documentMargin());
+    return widest_ + cursorWidth() + 2 * (margin + 1) > width;
+}
+
+int TitleBox::HorizontalBarHeightAt(int width) const {
+    return LineWiderThan(width) ? horizontalScrollBar()->sizeHint().height() : 0;
+}
+
+void TitleBox::KeepCaretClearOfBorder() {
+    if (!wider_) {
+        return;
+    }
+    // The caret and a pixel beside it inside the border, as the text area
+    // keeps it inside its own edges: in the middle when it has to move.
+    const QRect caret = cursorRect();
+    const int width = viewport()->width();
+    if (caret.left() >= kBorder + 1 && caret.right() <= width - 1 - kBorder - 1) {
+        return;
+    }
+    QScrollBar* bar = horizontalScrollBar();
+    const int offset = isRightToLeft() ? bar->maximum() - bar->value() : bar->value();
+    const int x = caret.center().x() + offset - width / 2;
+    bar->setValue(isRightToLeft() ? bar->maximum() - x : x);
+}
+
 void TitleBox::ShowHorizontalBarForWidestLine() {
     // The strip, thinner than a line, never shows the bar: it would take
     // the whole strip, and the click that opens the box with it.
     const bool strip = height() < lineHeight_ + 2 * document()->documentMargin();
-    const bool wider = !strip && widest_ + cursorWidth() > viewport()->width();
-    setHorizontalScrollBarPolicy(wider ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    if (!wider) {
+    const bool wider = !strip && LineWiderThan(viewport()->width());
+    wider_ = wider;
+    // A centred line wider than the text area would begin left of it, where
+    // no scrolling reaches; from the left edge every part of it is in reach,
+    // right to left too.
+    QTextOption option = document()->defaultTextOption();
+    const Qt::Alignment alignment = wider ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignHCenter;
+    if (option.alignment() != alignment) {
+        option.setAlignment(alignment);
+        document()->setDefaultTextOption(option);
+    }
+    setHorizontalScrollBarPolicy(wider ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Right to left the text area counts the bar's value from the lines' far
+    // end, while the bar draws its knob from the left as ever: turned round,
+    // the knob stands where the part shown stands in the lines.
+    horizontalScrollBar()->setInvertedAppearance(isRightToLeft());
+    if (wider) {
+        KeepCaretClearOfBorder();
+    } else {
         KeepLinesUnscrolled();
     }
 }
@@ -153,6 +198,15 @@ void TitleBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
         MakeRoomForMarks();
         ShowHorizontalBarForWidestLine();
+    }
+}
+
+void TitleBox::scrollContentsBy(int dx, int dy) {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    // The text area moves its pixels along as it scrolls, the border's too;
+    // the border is drawn again at the edge instead.
+    if (frame_) {
+        viewport()->update();
     }
 }
 

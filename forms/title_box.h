@@ -19,7 +19,9 @@ namespace nuvelo {
 // margin keeps the text clear of the border, with room for the marks that
 // some fonts draw past their ascent and descent (a madda, a kasra). A
 // horizontal bar shows only while a line is wider than the box; until then
-// the lines stay unscrolled.
+// the lines stay unscrolled. While a line is wider, the lines start at the
+// box's left instead of centred, so that the box scrolls over the whole of
+// them and keeps the caret in view.
 class TitleBox final : public PlainTextBox {
 public:
     explicit TitleBox(QWidget* parent = nullptr);
@@ -35,20 +37,29 @@ public:
     // and every mark of it clear of the border, with the caret at either end
     // of a line, and the marks of the text typed in it so far.
     QSize LeastSizeFor(const QStringList& lines) const;
+    // The height that the horizontal bar takes below the lines of an open
+    // box `width` pixels wide: none while every line of its text fits.
+    int HorizontalBarHeightAt(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // The horizontal bar by the widest line itself: the text area reports a
     // few pixels more than its lines once a line has grown shorter.
     void ShowHorizontalBarForWidestLine();
     void KeepLinesUnscrolled();
+    // A line of the text, with the caret after it, runs into the margin of a
+    // text area `width` pixels wide.
+    bool LineWiderThan(int width) const;
     // Lines as the text area shows them, in whole pixels. The margin holds
     // the border's pixel and the most that the ink reaches past a line's top
-    // or bottom.
+    // or bottom, and at least the caret a pixel clear of the border: a line
+    // scrolled to its end ends a margin, less a pixel's fraction that the
+    // text area's scrolling falls short by, from the text area's edge.
     struct Extent {
         int lineHeight = 0;
         int margin = 0;
@@ -59,10 +70,15 @@ private:
     // The text area's margin and the lines' extent, for the text in the box;
     // runs before the bar is shown or hidden.
     void MakeRoomForMarks();
+    // While a line is wider than the box: the caret scrolled into the middle
+    // when it comes near the border, so that it shows with the text beside
+    // it. The box's own keeping stops only at the edge of the text area.
+    void KeepCaretClearOfBorder();
 
     bool frame_ = false;
     int lineHeight_ = 0;
     int widest_ = 0;
+    bool wider_ = false;
 };
 
 }  // namespace nuvelo

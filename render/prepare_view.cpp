@@ -105,7 +105,8 @@ void SetTitleTop(RenderContext& rc) {
     rc.Chrome.DescriptText.Top = top;
 }
 
-// The title centred over the drawing, the label sized to its caption.
+// The title centred over the drawing, the label sized to its caption, the box
+// over the label and inside the part of the picture that shows.
 void PlaceTitle(RenderContext& rc) {
     ViewChrome& chrome = rc.Chrome;
     PictureFont font;
@@ -114,12 +115,12 @@ void PlaceTitle(RenderContext& rc) {
     const QSizeF label = TitleLabelExtent(rc.Labels.Metrics(), chrome.TitleText, font);
     chrome.DescriptLabel.Width = label.width();
     chrome.DescriptLabel.Height = label.height();
-    const double left = chrome.PicWidth / 2 - label.width() / 2;
-    chrome.DescriptText.Left = left;
+    const double left = CentredTitleLeft(chrome.PicWidth, label.width());
     chrome.DescriptLabel.Left = left;
-    chrome.DescriptText.Width = TitleBoxGrowth * label.width();
-    chrome.DescriptText.Height =
-        (IsEditMode(rc.Edit) ? CollapsedTitleBoxShare : TitleBoxGrowth) * label.height();
+    const ViewChrome::Box box{left, chrome.DescriptText.Top, TitleBoxGrowth * label.width(),
+                              (IsEditMode(rc.Edit) ? CollapsedTitleBoxShare : TitleBoxGrowth) * label.height()};
+    chrome.DescriptText =
+        TitleBoxInside(box, ShownAcrossPicture(chrome.PicLeft, chrome.PicWidth, chrome.FormWidth, chrome.ComPicLeft));
 }
 
 }  // namespace
@@ -136,6 +137,22 @@ QColor ElementLabelColor(const EditState& edit, int index) {
 QStringList TitleLines(const QString& caption) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     return IsBlankTitle(caption) ? QStringList{QString::fromUtf16(BlankTitleStandIn)} : caption.split(lineBreak);
+}
+
+PictureSpan ShownAcrossPicture(double picLeft, double picWidth, double formWidth, double paneLeft) {
+    const double left = std::max(0.0, -picLeft);
+    const double right = std::min({picWidth, formWidth - picLeft, paneLeft - picLeft});
+    // A window too narrow to show any of the picture leaves the picture itself.
+    if (right <= left) {
+        return {0.0, std::max(0.0, picWidth)};
+    }
+    return {left, right};
+}
+
+ViewChrome::Box TitleBoxInside(ViewChrome::Box box, const PictureSpan& span) {
+    box.Width = std::min(box.Width, span.Right - span.Left);
+    box.Left = std::max(span.Left, std::min(box.Left, span.Right - box.Width));
+    return box;
 }
 
 QSizeF TitleLabelExtent(const TextMetrics& metrics, const QString& text, const PictureFont& font) {

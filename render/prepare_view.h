@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "picture/view_chrome.h"
+
 namespace nuvelo {
 
 struct RenderContext;
@@ -22,6 +24,25 @@ void PrepareScoreView(RenderContext& rc);
 // yellow in edit mode for a selected line, black otherwise. A selection counts
 // when it spans more than one line and ends after the header.
 QColor ElementLabelColor(const EditState& edit, int index);
+
+// A stretch across the score picture, in twips from the picture's left edge.
+struct PictureSpan {
+    double Left = 0.0;
+    double Right = 0.0;
+};
+
+// The part of the picture's width that the window shows and the tool pane
+// leaves uncovered (the picture runs on under the pane in edit mode): the
+// picture's left and width and the pane's left in the window's coordinates.
+PictureSpan ShownAcrossPicture(double picLeft, double picWidth, double formWidth, double paneLeft);
+
+// The title label's left, centred over a picture `picWidth` wide.
+inline double CentredTitleLeft(double picWidth, double labelWidth) { return picWidth / 2 - labelWidth / 2; }
+
+// The title box kept inside `span`: no wider than the span, and moved in
+// from the side it ran past; a box inside it stays as it is. The redraw and
+// the title box's own events place it through this alike.
+ViewChrome::Box TitleBoxInside(ViewChrome::Box box, const PictureSpan& span);
 
 // The size in twips of the title label sized to its caption, which may hold
 // several lines (CR, LF or CR LF between them). A caption with nothing to

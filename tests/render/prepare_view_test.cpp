@@ -2,6 +2,8 @@
 // title it centres over the drawing afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <variant>
 
 #include "playback/playback_host.h"
@@ -216,6 +218,81 @@ TEST(PrepareScoreView, TitleCentredOverTheDrawing) {
         EXPECT_DOUBLE_EQ(v.DescriptText.Width, 1.1 * width);
         // Edit mode shows the title box collapsed until it is clicked.
         EXPECT_DOUBLE_EQ(v.DescriptText.Height, (edit ? 0.2 : 1.1) * height);
+    }
+}
+
+// The box over the title lies inside the part of the picture that the window
+// shows and the tool pane leaves uncovered, however long the title: as wide
+// as a tenth more than the label where that fits, else as wide as that part.
+TEST(PrepareScoreView, TitleBoxStaysInsideThePartOfThePictureThatShows) {
+    for (bool edit : {false, true}) {
+        for (int length : {1, 20, 60, 200}) {
+            SCOPED_TRACE(std::string(edit ? "edit " : "view ") + std::to_string(length));
+            RenderRig rig;
+            rig.SetEditMode(edit);
+            SetSmallScore(rig);
+            rig.chrome.TitleText = QString(length, QLatin1Char('W'));
+            PrepareScoreView(rig.rc);
+            const ViewChrome& v = rig.chrome;
+            const double width = length * 0.55 * 300;
+            EXPECT_DOUBLE_EQ(v.DescriptLabel.Left, v.PicWidth / 2 - width / 2);
+            const PictureSpan shown = ShownAcrossPicture(v.PicLeft, v.PicWidth, v.FormWidth, v.ComPicLeft);
+            ASSERT_GT(shown.Right, shown.Left);
+            EXPECT_GE(shown.Left, 0.0);
+            EXPECT_LE(shown.Right, v.PicWidth);
+            EXPECT_LE(shown.Right, v.ComPicLeft - v.PicLeft);
+            const ViewChrome::Box& box = v.DescriptText;
+            EXPECT_GE(box.Left, shown.Left);
+            EXPECT_LE(box.Left + box.Width, shown.Right + 1e-9);
+            EXPECT_DOUBLE_EQ(box.Width, std::min(1.1 * width, shown.Right - shown.Left));
+            if (1.1 * width <= shown.Right - v.DescriptLabel.Left) {
+                EXPECT_DOUBLE_EQ(box.Left, v.DescriptLabel.Left);
+            }
+            EXPECT_DOUBLE_EQ(box.Height, (edit ? 0.2 : 1.1) * 1.2 * 300);
+        }
+    }
+}
+
+TEST(TitleBoxInside, KeepsABoxThatFitsAndMovesOrNarrowsOneThatRunsPast) {
+    struct Case {
+        const char* name;
+        double left, width;
+        double wantLeft, wantWidth;
+    };
+    const PictureSpan span{100, 1100};
+    const Case cases[] = {
+        {"inside", 300, 400, 300, 400},           {"filling it", 100, 1000, 100, 1000},
+        {"past the right", 900, 400, 700, 400},   {"past the left", -50, 400, 100, 400},
+        {"wider than it", -200, 1500, 100, 1000}, {"wider, from the middle", 500, 1200, 100, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewChrome::Box box = TitleBoxInside({c.left, 60, c.width, 80}, span);
+        EXPECT_DOUBLE_EQ(box.Left, c.wantLeft);
+        EXPECT_DOUBLE_EQ(box.Width, c.wantWidth);
+        EXPECT_DOUBLE_EQ(box.Top, 60);
+        EXPECT_DOUBLE_EQ(box.Height, 80);
+    }
+}
+
+TEST(ShownAcrossPicture, ThePictureLessWhatTheWindowAndTheToolPaneHide) {
+    struct Case {
+        const char* name;
+        double picLeft, picWidth, formWidth, paneLeft;
+        double wantLeft, wantRight;
+    };
+    const Case cases[] = {
+        {"all of it", 300, 9000, 12000, 11000, 0, 9000},
+        {"the pane over its right part", 2700, 9000, 12000, 10500, 0, 7800},
+        {"the window narrower", 300, 9000, 6000, 11000, 0, 5700},
+        {"begun left of the window", -600, 9000, 12000, 11000, 600, 9000},
+        {"nothing of it shown", 300, 9000, 12000, 200, 0, 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureSpan span = ShownAcrossPicture(c.picLeft, c.picWidth, c.formWidth, c.paneLeft);
+        EXPECT_DOUBLE_EQ(span.Left, c.wantLeft);
+        EXPECT_DOUBLE_EQ(span.Right, c.wantRight);
     }
 }
 

@@ -1,0 +1,281 @@
+// The title box on the running window: where it opens over the picture, how a
+// title longer than the box scrolls, and the strip that Esc leaves, at every
+// view size.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/app_wiring.h"
+#include "app/application.h"
+#include "forms/controls.h"
+#include "forms/form1.h"
+#include "forms/score_picture_widget.h"
+#include "forms/title_box.h"
+#include "startup/startup_fixture.h"
+
+namespace nuvelo {
+namespace {
+
+// How the box came to be open when it is looked at.
+enum class OpenedFrom {
+    // The title came with the file; Ctrl+E, then a click on the strip.
+    File,
+    // The title typed into the box, Esc, then a click on the strip Esc left.
+    Esc,
+    // As after Esc, then Ctrl+E twice (the redraw's strip), then a click.
+    CtrlETwice,
+};
+
+std::string Name(OpenedFrom from) {
+    switch (from) {
+        case OpenedFrom::File:
+            return "File";
+        case OpenedFrom::Esc:
+            return "Esc";
+        case OpenedFrom::CtrlETwice:
+            return "CtrlETwice";
+    }
+    return {};
+}
+
+enum class Script { Latin, Persian };
+
+struct FitCase {
+    int viewSize;  // 2, 3 or 4: the buttons ViewFont(3..5)
+    int length;    // characters in the title
+    OpenedFrom from;
+    Script script = Script::Latin;
+};
+
+std::string Name(const FitCase& c) {
+    return Name(c.from) + "Title" + std::to_string(c.length) + (c.script == Script::Persian ? "Persian" : "") +
+           "AtViewSize" + std::to_string(c.viewSize);
+}
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << Name(c); }
+
+// A title of `length` characters, none repeated next to its like.
+QString TitleOf(int length, Script script) {
+    const QString letters = script == Script::Latin
+                                ? QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                                : QStringLiteral(
+                                      "\u0627\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u062F"
+                                      "\u0630\u0631\u0632\u0698\u0633\u0634\u0635\u0636\u0637\u0638"
+                                      "\u0639\u063A\u0641\u0642\u06A9\u06AF\u0644\u0645\u0646\u0648");
+    QString title;
+    for (int i = 0; i < length; ++i) {
+        title += letters[i % letters.size()];
+    }
+    return title;
+}
+
+class TitleBoxFitTest : public test::WiredAppTest, public ::testing::WithParamInterface<FitCase> {
+protected:
+    // Started with a score whose title is `title`, at view size `viewSize`, in edit mode.
+    Form1& OpenedInEditMode(const QString& title, int viewSize) {
+        Application& a = Started();
+        Form1& f = a.Form();
+        // The window at the size it was shown at, before the picture is laid out for it.
+        QCoreApplication::processEvents();
+        const QString path = TempPath(QStringLiteral("titled.zel"));
+        EXPECT_TRUE(test::WriteFileBytes(path, "\"Nuvelo4 ZEL File\"\r\n\"" + title.toUtf8() +
+                                                   "\"\r\n       G  \r\nTEMPO 90\r\nRHYTM2/4\r\n13  8\r\n"));
+        dialogs.QueueOpenFile(path);
+        emit f.LoadFile->mouseDown(1, 0, 0, 0);
+        f.ViewFont[static_cast<std::size_t>(viewSize + 1)]->click();
+        Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(a.Edit.EditorMode, 1);
+        EXPECT_EQ(f.DescriptText->text(), title);
+        return f;
+    }
+
+    static void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    // A left click where the user sees the middle of the box.
+    static void ClickMiddle(TitleBox* box) {
+        const QPoint middle = box->rect().center();
+        QWidget* target = box->childAt(middle);
+        if (target == nullptr) {
+            target = box;
+        }
+        const QPointF local = target->mapFrom(box, middle);
+        const QPointF global = target->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    // The box inside the picture, and inside the part of it that the window
+    // shows and the tool pane leaves uncovered (a pixel's leeway for the
+    // rounding of twips to whole pixels).
+    static void ExpectInsidePicture(Form1& f) {
+        const TitleBox* box = f.DescriptText;
+        const QRect onPic = box->geometry();
+        EXPECT_GE(onPic.left(), 0);
+        EXPECT_LE(onPic.x() + onPic.width(), f.Pic->width() + 1);
+        const QRect onForm(box->mapTo(&f, QPoint(0, 0)), box->size());
+        const int paneLeft = f.ComPic->mapTo(&f, QPoint(0, 0)).x();
+        EXPECT_GE(onForm.left(), 0);
+        EXPECT_LE(onForm.x() + onForm.width(), std::min(paneLeft, f.width()) + 1)
+            << "box " << onForm.x() << "+" << onForm.width() << ", pane at " << paneLeft;
+    }
+
+    // The caret, its line and the character beside it in the text area,
+    // clear of the border drawn at its edge.
+    static void ExpectCaretShown(TitleBox* box) {
+        const QRect area = box->viewport()->rect();
+        const QRect caret = box->cursorRect();
+        EXPECT_GE(caret.left(), area.left() + 2) << "caret at " << caret.left() << " of " << area.width();
+        EXPECT_LE(caret.right(), area.right() - 2) << "caret at " << caret.left() << " of " << area.width();
+        EXPECT_GE(caret.top(), area.top() + 1);
+        EXPECT_LE(caret.bottom(), area.bottom() - 1)
+            << "line " << caret.top() << ".." << caret.bottom() << " of " << area.height();
+        const QTextCursor at = box->textCursor();
+        const QTextBlock block = at.block();
+        if (block.length() <= 1) {
+            return;
+        }
+        // Before the caret, or after it at the line's start.
+        const int first = at.positionInBlock() > 0 ? at.position() - 1 : at.position();
+        QTextCursor from(box->document());
+        from.setPosition(first);
+        QTextCursor to(box->document());
+        to.setPosition(first + 1);
+        const int a = box->cursorRect(from).left();
+        const int b = box->cursorRect(to).left();
+        EXPECT_GE(std::min(a, b), area.left() + 1) << "character " << a << ".." << b << " of " << area.width();
+        EXPECT_LE(std::max(a, b), area.right() - 1) << "character " << a << ".." << b << " of " << area.width();
+    }
+
+    // The border as the window shows it: whole at the text area's edge, and
+    // no piece of it inside.
+    static void ExpectBorderWhole(Form1& f, TitleBox* box) {
+        QCoreApplication::processEvents();
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(f.winId()).toImage();
+        ASSERT_FALSE(shown.isNull());
+        const QRect area(box->viewport()->mapTo(&f, QPoint(0, 0)) * shown.devicePixelRatio(),
+                         box->viewport()->size() * shown.devicePixelRatio());
+        ASSERT_TRUE(shown.rect().contains(area)) << "the box is off the window";
+        const auto dark = [&shown](int x, int y) { return qGray(shown.pixel(x, y)) < 128; };
+        int gaps = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            gaps += dark(x, area.top()) ? 0 : 1;
+            gaps += dark(x, area.bottom()) ? 0 : 1;
+        }
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            gaps += dark(area.left(), y) ? 0 : 1;
+            gaps += dark(area.right(), y) ? 0 : 1;
+        }
+        EXPECT_EQ(gaps, 0) << "pixels missing from the border";
+        // The lines keep clear of the border, so no letter darkens a whole column.
+        for (int x = area.left() + 1; x < area.right(); ++x) {
+            bool whole = true;
+            for (int y = area.top() + 1; y < area.bottom() && whole; ++y) {
+                whole = dark(x, y);
+            }
+            EXPECT_FALSE(whole) << "a piece of border inside the box at " << x - area.left();
+        }
+    }
+
+    static void ExpectShownWhole(Form1& f, const char* when) {
+        SCOPED_TRACE(when);
+        TitleBox* box = f.DescriptText;
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_GE(box->viewport()->height(), f.DescriptLabel->height());
+        ExpectInsidePicture(f);
+        ExpectCaretShown(box);
+        ExpectBorderWhole(f, box);
+    }
+
+    // The box opened from the strip, then the caret at the title's end and start.
+    static void ExpectOpensWhole(Form1& f) {
+        TitleBox* box = f.DescriptText;
+        ASSERT_LT(box->height(), f.DescriptLabel->height()) << "a strip";
+        ExpectInsidePicture(f);
+        ClickMiddle(box);
+        box->setFocus();
+        ExpectShownWhole(f, "opened");
+        Press(box, Qt::Key_End, Qt::NoModifier);
+        EXPECT_EQ(box->textCursor().positionInBlock(), box->textCursor().block().length() - 1);
+        ExpectShownWhole(f, "End");
+        Press(box, Qt::Key_Home, Qt::NoModifier);
+        EXPECT_EQ(box->textCursor().positionInBlock(), 0);
+        ExpectShownWhole(f, "Home");
+    }
+};
+
+TEST_P(TitleBoxFitTest, OpensInsideThePictureAndShowsTheCaret) {
+    const FitCase& c = GetParam();
+    const QString title = TitleOf(c.length, c.script);
+    Form1& f = OpenedInEditMode(c.from == OpenedFrom::File ? title : QStringLiteral("Basic"), c.viewSize);
+    TitleBox* box = f.DescriptText;
+    if (c.from != OpenedFrom::File) {
+        // Typed over the old title, shown as it grows.
+        ClickMiddle(box);
+        box->setFocus();
+        box->selectAll();
+        for (int i = 0; i < title.size(); ++i) {
+            Press(box, 0, Qt::NoModifier, title.mid(i, 1));
+            SCOPED_TRACE("typed " + std::to_string(i + 1));
+            ExpectInsidePicture(f);
+            ExpectCaretShown(box);
+            if (i == 0 || i % 10 == 9) {
+                ExpectBorderWhole(f, box);
+            }
+        }
+        ASSERT_EQ(box->text(), title);
+        Press(box, Qt::Key_Escape, Qt::NoModifier);
+        ASSERT_EQ(f.DescriptLabel->text(), title);
+    }
+    if (c.from == OpenedFrom::CtrlETwice) {
+        // Esc left the strip and the label where the redraw puts them.
+        const QRect strip = box->geometry();
+        const QRect label = f.DescriptLabel->geometry();
+        Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
+        Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->geometry(), strip);
+        EXPECT_EQ(f.DescriptLabel->geometry(), label);
+    }
+    ExpectOpensWhole(f);
+}
+
+std::vector<FitCase> FitCases() {
+    std::vector<FitCase> cases;
+    for (int viewSize : {2, 3, 4}) {
+        for (int length : {1, 20, 60}) {
+            for (OpenedFrom from : {OpenedFrom::File, OpenedFrom::Esc, OpenedFrom::CtrlETwice}) {
+                cases.push_back({viewSize, length, from});
+            }
+        }
+        cases.push_back({viewSize, 60, OpenedFrom::Esc, Script::Persian});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleBoxFitTest, ::testing::ValuesIn(FitCases()),
+                         [](const auto& info) { return Name(info.param); });
+
+}  // namespace
+}  // namespace nuvelo
