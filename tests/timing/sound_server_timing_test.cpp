@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sndfile.h>
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
@@ -83,19 +84,73 @@ std::vector<double> Onsets(const std::vector<float>& audio, int rate) {
     return onsets;
 }
 
-TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
-    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
-        GTEST_SKIP() << why.toStdString();
+// A private server with the soundfont of these tests, and a recording of what
+// its output plays, with the clock time at which the recording's first frame
+// was heard.
+class SoundServerTimingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
+            GTEST_SKIP() << why.toStdString();
+        }
+        ASSERT_TRUE(QFileInfo(kSoundfont).isFile()) << kSoundfont << " is missing: install timgm6mb-soundfont";
+        qputenv("NUVELO_SOUNDFONT", kSoundfont);
+        server_ = std::make_unique<test::PulseServer>();
+        ASSERT_TRUE(server_->Ok()) << server_->Error().toStdString();
+        server_->UseInThisProcess();
+        qputenv("NUVELO_WORK_DIR", work_.path().toUtf8());
     }
-    ASSERT_TRUE(QFileInfo(kSoundfont).isFile()) << kSoundfont << " is missing: install timgm6mb-soundfont";
-    qputenv("NUVELO_SOUNDFONT", kSoundfont);
-    test::PulseServer server;
-    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
-    server.UseInThisProcess();
-    QTemporaryDir work;
-    qputenv("NUVELO_WORK_DIR", work.path().toUtf8());
+
+    void TearDown() override { qunsetenv("NUVELO_SOUNDFONT"); }
+
+    QString WorkPath(const QString& name) const { return work_.path() + "/" + name; }
+    test::PulseServer& Server() { return *server_; }
+
+    // Starts recording the output. The file grows as the monitor hands over
+    // its sound, a little after it was played, so each look at its size gives
+    // a time no earlier than that of its first frame; the earliest is kept.
+    void StartHearing() {
+        ASSERT_TRUE(server_->StartCapture(Heard()));
+        for (int i = 0; i < 40; ++i) {
+            looks_.push_back({clock.Now(), QFileInfo(Heard()).size()});
+            QThread::msleep(5);
+        }
+    }
+
+    // Ends the recording and reads it: false when it holds nothing.
+    bool StopHearing() {
+        if (!server_->StopCapture()) {
+            return false;
+        }
+        audio = test::ReadMono(Heard(), &rate);
+        if (rate <= 0 || audio.empty()) {
+            return false;
+        }
+        constexpr qint64 kHeader = 44;
+        const double bytesPerFrame =
+            static_cast<double>(QFileInfo(Heard()).size() - kHeader) / static_cast<double>(audio.size());
+        heardFrom = looks_.front().first;
+        for (const auto& [at, size] : looks_) {
+            heardFrom = std::min(heardFrom, at - static_cast<double>(size - kHeader) / bytesPerFrame / rate);
+        }
+        return true;
+    }
 
     SystemClock clock;
+    std::vector<float> audio;
+    int rate = 0;
+    // The clock time of the recording's first frame.
+    double heardFrom = 0.0;
+
+private:
+    QString Heard() const { return WorkPath("heard.wav"); }
+
+    QTemporaryDir work_;
+    std::unique_ptr<test::PulseServer> server_;
+    std::vector<std::pair<double, qint64>> looks_;
+};
+
+TEST_F(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
     QtEventPump pump;
     ScriptedDialogs dialogs;
     auto synth = CreateFluidSynthMidiOut(clock);
@@ -107,21 +162,12 @@ TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
 
     // The server stops for half a second with the output open, then goes on.
     QThread::msleep(300);
-    ASSERT_TRUE(server.Hold());
+    ASSERT_TRUE(Server().Hold());
     QThread::msleep(500);
-    ASSERT_TRUE(server.Release());
+    ASSERT_TRUE(Server().Release());
     QThread::msleep(300);
 
-    // When the recording's first frame was heard: the file grows as the
-    // monitor hands over its sound, a little after it was played, so each look
-    // at its size gives a time no earlier than that; the earliest is kept.
-    const QString wav = work.path() + "/heard.wav";
-    ASSERT_TRUE(server.StartCapture(wav));
-    std::vector<std::pair<double, qint64>> looks;
-    for (int i = 0; i < 40; ++i) {
-        looks.push_back({clock.Now(), QFileInfo(wav).size()});
-        QThread::msleep(5);
-    }
+    StartHearing();
     sent.ClearMessages();
     player.Play();
     // Then a note sent at once, as a typed note or a click of the count-in.
@@ -131,8 +177,7 @@ TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
     QThread::msleep(250);
     port.Send(0x80 | kNaturalChannel, 72, 0);
     QThread::msleep(800);
-    ASSERT_TRUE(server.StopCapture());
-    qunsetenv("NUVELO_SOUNDFONT");
+    ASSERT_TRUE(StopHearing());
 
     // Every note of the playback goes out with its moment; the last note goes
     // out at once.
@@ -146,16 +191,6 @@ TEST(SoundServerTimingTest, AfterTheServerWasHeldUpEveryNoteIsHeardOnTime) {
     }
     ASSERT_EQ(moments.size(), static_cast<std::size_t>(kNotes) + 1);
 
-    int rate = 0;
-    const std::vector<float> audio = test::ReadMono(wav, &rate);
-    ASSERT_GT(rate, 0);
-    ASSERT_FALSE(audio.empty());
-    constexpr qint64 kHeader = 44;
-    const double bytesPerFrame = static_cast<double>(QFileInfo(wav).size() - kHeader) / static_cast<double>(audio.size());
-    double heardFrom = looks.front().first;
-    for (const auto& [at, size] : looks) {
-        heardFrom = std::min(heardFrom, at - static_cast<double>(size - kHeader) / bytesPerFrame / rate);
-    }
     const std::vector<double> onsets = Onsets(audio, rate);
     ASSERT_EQ(onsets.size(), moments.size()) << "one onset for every note";
     for (std::size_t i = 0; i < static_cast<std::size_t>(kNotes); ++i) {
@@ -207,21 +242,11 @@ bool WriteClicks(const QString& path) {
 // The recording played along with a playback starts with the notes: a note
 // placed at a moment and the recording started at that moment, as the player
 // starts it with the output's latency as its delay, are heard together.
-TEST(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
-    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
-        GTEST_SKIP() << why.toStdString();
-    }
-    ASSERT_TRUE(QFileInfo(kSoundfont).isFile()) << kSoundfont << " is missing: install timgm6mb-soundfont";
-    qputenv("NUVELO_SOUNDFONT", kSoundfont);
-    test::PulseServer server;
-    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
-    server.UseInThisProcess();
+TEST_F(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
     test::EnsureQtApplication();
-    QTemporaryDir work;
-    const QString clicks = work.path() + "/score-T60.Wav";
+    const QString clicks = WorkPath("score-T60.Wav");
     ASSERT_TRUE(WriteClicks(clicks));
 
-    SystemClock clock;
     auto synth = CreateFluidSynthMidiOut(clock);
     ASSERT_TRUE(synth->Open());
     auto recording = CreateQtWavePlayer();
@@ -229,13 +254,7 @@ TEST(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
     recording->SetFile(clicks);
     ASSERT_TRUE(recording->Open());
 
-    const QString wav = work.path() + "/heard.wav";
-    ASSERT_TRUE(server.StartCapture(wav));
-    std::vector<std::pair<double, qint64>> looks;
-    for (int i = 0; i < 40; ++i) {
-        looks.push_back({clock.Now(), QFileInfo(wav).size()});
-        QThread::msleep(5);
-    }
+    StartHearing();
     // First the note alone, then the recording alone, each at its moment.
     const double noteAt = clock.Now();
     synth->SendAt(noteAt, 0x90 | kNaturalChannel, 72, 100);
@@ -248,20 +267,9 @@ TEST(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
     recording->Stop();
     recording->Close();
     RunEventsFor(300);
-    ASSERT_TRUE(server.StopCapture());
     synth->Close();
-    qunsetenv("NUVELO_SOUNDFONT");
+    ASSERT_TRUE(StopHearing());
 
-    int rate = 0;
-    const std::vector<float> audio = test::ReadMono(wav, &rate);
-    ASSERT_GT(rate, 0);
-    ASSERT_FALSE(audio.empty());
-    constexpr qint64 kHeader = 44;
-    const double bytesPerFrame = static_cast<double>(QFileInfo(wav).size() - kHeader) / static_cast<double>(audio.size());
-    double heardFrom = looks.front().first;
-    for (const auto& [at, size] : looks) {
-        heardFrom = std::min(heardFrom, at - static_cast<double>(size - kHeader) / bytesPerFrame / rate);
-    }
     // Each heard on its own: the note before the recording started, the
     // recording's first click after.
     const auto split = static_cast<std::size_t>(std::max(0.0, (recordingAt - 0.3 - heardFrom) * rate));
