@@ -58,6 +58,10 @@ struct PulseOutput::Impl {
                 return;
             }
             const int got = std::min(n, static_cast<int>(size / (2 * sizeof(float))));
+            if (got <= 0) {
+                pa_stream_cancel_write(s);
+                return;
+            }
             std::fill_n(self->left.begin(), got, 0.0f);
             std::fill_n(self->right.begin(), got, 0.0f);
             self->render(got, self->left.data(), self->right.data());
@@ -74,8 +78,8 @@ struct PulseOutput::Impl {
         }
     }
 
-    // Waits on the connection's thread for `ready` to hold or `failed` to, at
-    // most until `deadline`. The loop is locked.
+    // Waits, with the loop locked, until the connection's thread makes `ready`
+    // hold or `failed`, at most until `deadline`.
     template <typename Ready, typename Failed>
     bool WaitFor(Ready ready, Failed failed, std::chrono::steady_clock::time_point deadline) {
         while (!ready()) {

@@ -21,6 +21,7 @@
 #include "platform/event_pump.h"
 #include "platform/midi_out_fluidsynth.h"
 #include "platform/midi_out_recording.h"
+#include "platform/pulse_output.h"
 #include "platform/wave_player.h"
 #include "playback/headless_player.h"
 #include "score/score_document.h"
@@ -284,6 +285,46 @@ TEST_F(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
     // The recording's own stream is made when it starts to play, which the
     // server takes a varying few tens of milliseconds to do.
     EXPECT_NEAR(recordingLag, noteLag, 0.045) << "note heard " << noteLag << " s after its moment";
+}
+
+// An output that finds no server, or one that does not answer, fails its open
+// within its time and says why, and renders nothing.
+TEST(PulseOutputTest, NoServerOrAServerThatDoesNotAnswerFailsTheOpenInTime) {
+    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    test::PulseServer server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    int rendered = 0;
+    auto render = [&rendered](int frames, float*, float*) { rendered += frames; };
+    PulseOutput::Options options;
+    options.connectTimeoutMs = 500;
+
+    const QTemporaryDir empty;
+    qputenv("PULSE_SERVER", ("unix:" + empty.path() + "/no-server").toUtf8());
+    QElapsedTimer took;
+    took.start();
+    QString why;
+    EXPECT_EQ(PulseOutput::Open(options, render, &why), nullptr);
+    EXPECT_LT(took.elapsed(), 500);
+    EXPECT_TRUE(why.startsWith("no sound server")) << why.toStdString();
+
+    server.UseInThisProcess();
+    ASSERT_TRUE(server.Hold());
+    took.restart();
+    why.clear();
+    EXPECT_EQ(PulseOutput::Open(options, render, &why), nullptr);
+    EXPECT_GE(took.elapsed(), 450);
+    EXPECT_LT(took.elapsed(), 1500);
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(server.Release());
+
+    // The same server answering again opens, and is asked for sound.
+    auto output = PulseOutput::Open(options, render, &why);
+    ASSERT_NE(output, nullptr) << why.toStdString();
+    QThread::msleep(200);
+    output.reset();
+    EXPECT_GT(rendered, 0);
 }
 
 }  // namespace
