@@ -145,7 +145,8 @@ int TitleBox::HorizontalBarHeightAt(int width) const {
 }
 
 void TitleBox::KeepCaretClearOfBorder() {
-    if (!wider_) {
+    // Only while a line is wider than the box, which is while its bar shows.
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn) {
         return;
     }
     // The caret and a pixel beside it inside the border, as the text area
@@ -166,7 +167,6 @@ void TitleBox::ShowHorizontalBarForWidestLine() {
     // the whole strip, and the click that opens the box with it.
     const bool strip = height() < lineHeight_ + 2 * document()->documentMargin();
     const bool wider = !strip && LineWiderThan(viewport()->width());
-    wider_ = wider;
     // A centred line wider than the text area would begin left of it, where
     // no scrolling reaches; from the left edge every part of it is in reach,
     // right to left too.

@@ -78,7 +78,6 @@ private:
     bool frame_ = false;
     int lineHeight_ = 0;
     int widest_ = 0;
-    bool wider_ = false;
 };
 
 }  // namespace nuvelo

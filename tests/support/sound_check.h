@@ -62,7 +62,6 @@ public:
     bool IsOpen() const override { return first_.IsOpen() && second_.IsOpen(); }
     bool Send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     bool SendAt(double idealTime, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
-    double OutputLatency() const override { return first_.OutputLatency(); }
     bool Close() override;
 
 private:
