@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QGlyphRun>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollBar>
@@ -186,6 +187,36 @@ void TitleBox::ShowHorizontalBarForWidestLine() {
     } else {
         KeepLinesUnscrolled();
     }
+}
+
+bool TitleBox::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            break;
+        default:
+            return PlainTextBox::viewportEvent(event);
+    }
+    // The margin above the first line belongs to it, as in any text box: the
+    // text area would put the caret at the title's start there, whatever the
+    // x. The strip may not reach below the margin at all, and the click that
+    // opens it is released in the margin of the open box.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const qreal firstLine = cursorRect(QTextCursor(document())).center().y();
+    const qreal y = mouse->position().y();
+    if (y < 0 || y >= firstLine) {
+        return PlainTextBox::viewportEvent(event);
+    }
+    const QPointF down(0, firstLine - y);
+    QMouseEvent onLine(mouse->type(), mouse->position() + down, mouse->scenePosition() + down,
+                       mouse->globalPosition() + down, mouse->button(), mouse->buttons(), mouse->modifiers(),
+                       mouse->pointingDevice());
+    onLine.setTimestamp(mouse->timestamp());
+    const bool handled = PlainTextBox::viewportEvent(&onLine);
+    event->setAccepted(onLine.isAccepted());
+    return handled;
 }
 
 void TitleBox::resizeEvent(QResizeEvent* event) {

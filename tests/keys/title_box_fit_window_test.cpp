@@ -1,6 +1,7 @@
 // The title box on the running window: where it opens over the picture, how a
 // title longer than the box scrolls, and the strip that Esc leaves, at every
 // view size.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,42 +225,49 @@ protected:
         EXPECT_EQ(box->textCursor().positionInBlock(), 0);
         ExpectShownWhole(f, "Home");
     }
+
+    // The window with the strip that the case leaves over its title.
+    void LeaveStrip(const FitCase& c) {
+        const QString title = TitleOf(c.length, c.script);
+        Form1& f = OpenedInEditMode(c.from == OpenedFrom::File ? title : QStringLiteral("Basic"), c.viewSize);
+        TitleBox* box = f.DescriptText;
+        if (c.from != OpenedFrom::File) {
+            // Typed over the old title, shown as it grows.
+            ClickMiddle(box);
+            box->setFocus();
+            box->selectAll();
+            for (int i = 0; i < title.size(); ++i) {
+                Press(box, 0, Qt::NoModifier, title.mid(i, 1));
+                SCOPED_TRACE("typed " + std::to_string(i + 1));
+                ExpectInsidePicture(f);
+                ExpectCaretShown(box);
+                if (i == 0 || i % 10 == 9) {
+                    ExpectBorderWhole(f, box);
+                }
+            }
+            ASSERT_EQ(box->text(), title);
+            Press(box, Qt::Key_Escape, Qt::NoModifier);
+            ASSERT_EQ(f.DescriptLabel->text(), title);
+        }
+        if (c.from == OpenedFrom::CtrlETwice) {
+            // Esc left the strip and the label where the redraw puts them.
+            const QRect strip = box->geometry();
+            const QRect label = f.DescriptLabel->geometry();
+            Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
+            Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
+            ASSERT_TRUE(box->isVisible());
+            EXPECT_EQ(box->geometry(), strip);
+            EXPECT_EQ(f.DescriptLabel->geometry(), label);
+        }
+    }
 };
 
 TEST_P(TitleBoxFitTest, OpensInsideThePictureAndShowsTheCaret) {
-    const FitCase& c = GetParam();
-    const QString title = TitleOf(c.length, c.script);
-    Form1& f = OpenedInEditMode(c.from == OpenedFrom::File ? title : QStringLiteral("Basic"), c.viewSize);
-    TitleBox* box = f.DescriptText;
-    if (c.from != OpenedFrom::File) {
-        // Typed over the old title, shown as it grows.
-        ClickMiddle(box);
-        box->setFocus();
-        box->selectAll();
-        for (int i = 0; i < title.size(); ++i) {
-            Press(box, 0, Qt::NoModifier, title.mid(i, 1));
-            SCOPED_TRACE("typed " + std::to_string(i + 1));
-            ExpectInsidePicture(f);
-            ExpectCaretShown(box);
-            if (i == 0 || i % 10 == 9) {
-                ExpectBorderWhole(f, box);
-            }
-        }
-        ASSERT_EQ(box->text(), title);
-        Press(box, Qt::Key_Escape, Qt::NoModifier);
-        ASSERT_EQ(f.DescriptLabel->text(), title);
+    LeaveStrip(GetParam());
+    if (HasFatalFailure()) {
+        return;
     }
-    if (c.from == OpenedFrom::CtrlETwice) {
-        // Esc left the strip and the label where the redraw puts them.
-        const QRect strip = box->geometry();
-        const QRect label = f.DescriptLabel->geometry();
-        Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
-        Press(f.Pic, Qt::Key_E, Qt::ControlModifier);
-        ASSERT_TRUE(box->isVisible());
-        EXPECT_EQ(box->geometry(), strip);
-        EXPECT_EQ(f.DescriptLabel->geometry(), label);
-    }
-    ExpectOpensWhole(f);
+    ExpectOpensWhole(app->Form());
 }
 
 std::vector<FitCase> FitCases() {
@@ -276,6 +285,131 @@ std::vector<FitCase> FitCases() {
 
 INSTANTIATE_TEST_SUITE_P(Table, TitleBoxFitTest, ::testing::ValuesIn(FitCases()),
                          [](const auto& info) { return Name(info.param); });
+
+// The click on the strip that opens the box puts the caret where it was, as
+// in any text box: not at an end of the title for a press above or below
+// its line.
+class TitleStripClickTest : public TitleBoxFitTest {};
+
+TEST_P(TitleStripClickTest, PutsTheCaretUnderThePress) {
+    const FitCase& c = GetParam();
+    LeaveStrip(c);
+    if (HasFatalFailure()) {
+        return;
+    }
+    Form1& f = app->Form();
+    TitleBox* box = f.DescriptText;
+    ASSERT_LT(box->height(), f.DescriptLabel->height()) << "a strip";
+    // The x at which the box lays out the middle character, from the caret
+    // before it to the caret after it.
+    const int middle = c.length / 2;
+    const auto caretX = [box](int position) {
+        QTextCursor at(box->document());
+        at.setPosition(position);
+        return box->cursorRect(at).center().x();
+    };
+    const int x = (caretX(middle) + caretX(middle + 1)) / 2;
+    for (int y = 0; y < box->height(); ++y) {
+        SCOPED_TRACE("press at " + std::to_string(x) + "," + std::to_string(y) + " of a strip " +
+                     std::to_string(box->width()) + "x" + std::to_string(box->height()));
+        QWidget* target = box->viewport();
+        const QPointF local = target->mapFrom(box, QPointF(x, y));
+        const QPointF global = target->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        ASSERT_GE(box->height(), f.DescriptLabel->height()) << "the click opens the box";
+        const int position = box->textCursor().position();
+        EXPECT_GE(position, middle - 1);
+        EXPECT_LE(position, middle + 2);
+        EXPECT_FALSE(box->textCursor().hasSelection());
+        // Closed again for the next press, with the whole title selected:
+        // a press on a selection counts where the button is released.
+        Press(box, Qt::Key_A, Qt::ControlModifier);
+        Press(box, Qt::Key_Escape, Qt::NoModifier);
+        ASSERT_EQ(f.DescriptLabel->text(), TitleOf(c.length, c.script));
+    }
+}
+
+std::vector<FitCase> StripClickCases() {
+    std::vector<FitCase> cases;
+    for (int viewSize : {2, 3, 4}) {
+        for (Script script : {Script::Latin, Script::Persian}) {
+            for (OpenedFrom from : {OpenedFrom::Esc, OpenedFrom::CtrlETwice}) {
+                cases.push_back({viewSize, 20, from, script});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleStripClickTest, ::testing::ValuesIn(StripClickCases()),
+                         [](const auto& info) { return Name(info.param); });
+
+// The steps that found the click's caret missing, through the window as the
+// user gives them: each click on the strip that Esc leaves puts the next
+// letter where it was.
+class TitleStripLettersTest : public test::WiredAppTest {
+protected:
+    // A press and release of the left button at `at` of the window.
+    void ClickWindow(QPoint at) {
+        QWindow* window = app->Form().windowHandle();
+        const QPointF local(at);
+        const QPointF global = window->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+    }
+    void KeyWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QWindow* window = app->Form().windowHandle();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &release);
+    }
+    // The strip's middle row, at the caret's place before `position` of its
+    // text, on the window.
+    QPoint OnStrip(int position) {
+        TitleBox* box = app->Form().DescriptText;
+        EXPECT_LT(box->height(), app->Form().DescriptLabel->height()) << "a strip";
+        QTextCursor at(box->document());
+        at.setPosition(position);
+        const QPoint onBox(box->viewport()->mapTo(box, box->cursorRect(at).center()).x(), box->height() / 2);
+        return box->mapTo(&app->Form(), onBox);
+    }
+};
+
+TEST_F(TitleStripLettersTest, EachLetterGoesWhereTheStripWasClicked) {
+    Application& a = StartedAndOpened(test::FixturePath("score_signed_persian_title.zel"));
+    Form1& f = a.Form();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    KeyWindow(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(a.Edit.EditorMode, 1);
+    ClickWindow(OnStrip(0));
+    ASSERT_EQ(QApplication::focusWidget(), f.DescriptText);
+    KeyWindow(Qt::Key_A, Qt::ControlModifier);
+    for (const char* letter : {"S", "h", "u", "r"}) {
+        KeyWindow(Qt::Key_A, Qt::NoModifier, QString::fromLatin1(letter));
+    }
+    KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+    ASSERT_EQ(f.DescriptLabel->text(), QStringLiteral("Shur"));
+    // Between "u" and "r", then between "S" and "h".
+    ClickWindow(OnStrip(3));
+    KeyWindow(Qt::Key_A, Qt::NoModifier, QStringLiteral("R"));
+    KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+    ClickWindow(OnStrip(1));
+    KeyWindow(Qt::Key_A, Qt::NoModifier, QStringLiteral("L"));
+    KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+
+    const QString saved = TempPath(QStringLiteral("saved.zel"));
+    dialogs.QueueSaveFile(saved);
+    emit f.SaveImage->clicked();
+    const QByteArray bytes = test::ReadFileBytes(saved);
+    EXPECT_TRUE(bytes.contains("\r\n\"SLhuRr\"\r\n")) << bytes.left(80).toStdString();
+}
 
 }  // namespace
 }  // namespace nuvelo
