@@ -14,7 +14,7 @@ namespace {
 
 class QtPlatform final : public RealPlatform {
 public:
-    QtPlatform() : recording_(CreateQtWavePlayer()) {}
+    QtPlatform() : recording_(CreateQtWavePlayer(clock_)) {}
 
     // False, with the reason in error, when NUVELO_MIDI names no known output.
     bool CreateMidiOut(std::string* error) {
@@ -25,7 +25,7 @@ public:
     AppServices Services() override {
         AppServices services;
         services.platform = Platform{midi_.get(), recording_.get(), &dialogs_, &clock_, &pump_, &clipboard_};
-        services.MakeWavePlayer = [] { return CreateQtWavePlayer(); };
+        services.MakeWavePlayer = [this] { return CreateQtWavePlayer(clock_); };
         services.Fonts = &fonts_;
         return services;
     }

@@ -1,5 +1,6 @@
 #include "platform/midi_out_fluidsynth.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include "platform/fluidsynth_synth.h"
 #include "platform/midi_out_stream.h"
 #include "platform/pulse_output.h"
+#include "platform/sound_server_output.h"
 
 namespace nuvelo {
 
@@ -21,11 +23,18 @@ const char* const kAudioDrivers[] = {"pipewire", "alsa"};
 
 // The device is fed a block at a time, kept kBlocks blocks ahead: large enough
 // that a busy desktop keeps up and the sound thread wakes some 40 times a
-// second, small enough to keep the notes close to their moments.
+// second, small enough to keep the notes close to their moments. The same as
+// every other output of the program.
 constexpr int kBlockFrames = 1024;
-constexpr int kBlocks = 3;
+constexpr int kBlocks = PulseOutput::kBlocks;
+static_assert(kBlockFrames == static_cast<int>(PulseOutput::kBlockSeconds * FluidSynthMidiOut::kSampleRate + 0.5));
+static_assert(FluidSynthMidiOut::kSampleRate == SoundServerOutput::kSampleRate);
 
 constexpr double kLongestLatency = 0.5;
+
+// How long the sound server may take to answer. The program tries to open the
+// output twice at its start, so a server that has hung holds it up twice this.
+constexpr int kServerTimeoutMs = 1500;
 
 // The synthesiser writing into the buffers of one pull, each message applied
 // between the stretches it renders.
@@ -99,9 +108,27 @@ struct FluidSynthMidiOut::Impl {
         return synth.Failed() ? FLUID_FAILED : FLUID_OK;
     }
 
+    // The first audio system after the sound server that opens a device.
+    bool OpenFallbackDriver() {
+        fluid_settings_setint(synth->Settings(), "audio.period-size", kBlockFrames);
+        fluid_settings_setint(synth->Settings(), "audio.periods", kBlocks);
+        for (const char* name : kAudioDrivers) {
+            fluid_settings_setstr(synth->Settings(), "audio.driver", name);
+            driver = new_fluid_audio_driver2(synth->Settings(), &Impl::PullFromDevice, this);
+            if (driver) {
+                return true;
+            }
+            qCDebug(lcMidiOut) << "audio driver" << name << "did not open";
+        }
+        return false;
+    }
+
     void Release() {
         // The device pulls on its own thread: stop it before the synth goes.
-        server.reset();
+        if (server) {
+            server->Detach(source);
+            server.reset();
+        }
         if (driver) {
             delete_fluid_audio_driver(driver);
             driver = nullptr;
@@ -115,7 +142,8 @@ struct FluidSynthMidiOut::Impl {
     const bool withAudioDevice;
     std::unique_ptr<FluidSynthInstance> synth;
     std::unique_ptr<SoundStream> stream;
-    std::unique_ptr<PulseOutput> server;
+    std::shared_ptr<SoundServerOutput> server;
+    int source = 0;
     fluid_audio_driver_t* driver = nullptr;
     bool open = false;
 };
@@ -130,40 +158,43 @@ bool FluidSynthMidiOut::Open() {
     if (d.open) {
         return true;
     }
+    if (!QFileInfo(SoundfontPath()).isFile()) {
+        qCDebug(lcMidiOut) << "soundfont not found:" << SoundfontPath();
+        return false;
+    }
+    // The sound server first, before the soundfont loads (a large one takes a
+    // second or more): a server that does not answer costs only its timeout.
+    if (d.withAudioDevice) {
+        QString why;
+        PulseOutput::Failure failure = PulseOutput::Failure::NoServer;
+        d.server = SoundServerOutput::Get(kServerTimeoutMs, &why, &failure);
+        if (!d.server) {
+            qCDebug(lcMidiOut) << "sound server:" << why;
+            if (failure == PulseOutput::Failure::NotAnswering) {
+                // On a desktop with such a server, ALSA's default device is
+                // the server's own plugin, which would wait for it half a
+                // minute more, and PipeWire is the server itself.
+                return false;
+            }
+        }
+    }
     QString error;
     d.synth = FluidSynthInstance::Create({kSampleRate, true, QString()}, &error);
     if (!d.synth) {
         qCDebug(lcMidiOut) << error;
+        d.Release();
         return false;
     }
     // A fresh stream: its frames count from this open.
     d.stream = std::make_unique<SoundStream>(d.clock, kSampleRate, d.latency);
-    if (!d.withAudioDevice) {
-        d.open = true;
-        return true;
-    }
-    QString why;
-    d.server = PulseOutput::Open({kSampleRate, kBlockFrames, kBlocks, 2000},
-                                 [&d](int frames, float* left, float* right) { d.RenderInto(frames, left, right); },
-                                 &why);
     if (d.server) {
-        d.open = true;
-        return true;
+        d.source = d.server->Attach([&d](int frames, float* left, float* right) { d.RenderInto(frames, left, right); });
+    } else if (d.withAudioDevice && !d.OpenFallbackDriver()) {
+        d.Release();
+        return false;
     }
-    qCDebug(lcMidiOut) << "sound server:" << why;
-    fluid_settings_setint(d.synth->Settings(), "audio.period-size", kBlockFrames);
-    fluid_settings_setint(d.synth->Settings(), "audio.periods", kBlocks);
-    for (const char* name : kAudioDrivers) {
-        fluid_settings_setstr(d.synth->Settings(), "audio.driver", name);
-        d.driver = new_fluid_audio_driver2(d.synth->Settings(), &Impl::PullFromDevice, &d);
-        if (d.driver) {
-            d.open = true;
-            return true;
-        }
-        qCDebug(lcMidiOut) << "audio driver" << name << "did not open";
-    }
-    d.synth.reset();
-    return false;
+    d.open = true;
+    return true;
 }
 
 bool FluidSynthMidiOut::IsOpen() const { return impl_->open; }

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
+
+#include "platform/timing_priority.h"
 
 namespace nuvelo {
 
@@ -78,6 +81,8 @@ struct PulseOutput::Impl {
         }
     }
 
+    static void RaisePriority(pa_threaded_mainloop*, void*) { TimingPriority::RaiseThisThread(); }
+
     // Waits, with the loop locked, until the connection's thread makes `ready`
     // hold or `failed`, at most until `deadline`.
     template <typename Ready, typename Failed>
@@ -93,10 +98,14 @@ struct PulseOutput::Impl {
     }
 };
 
-std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render render, QString* error) {
-    auto fail = [error](const QString& why) {
+std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render render, QString* error,
+                                               Failure* failure) {
+    auto fail = [error, failure](const QString& why, Failure kind = Failure::Refused) {
         if (error) {
             *error = why;
+        }
+        if (failure) {
+            *failure = kind;
         }
         return nullptr;
     };
@@ -119,13 +128,15 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render re
     pa_context_set_state_callback(d->context, &Impl::Signal, d.get());
     // Never start a server of our own: no server means no device here.
     if (pa_context_connect(d->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        return fail(QString("no sound server: %1").arg(pa_strerror(pa_context_errno(d->context))));
+        return fail(QString("no sound server: %1").arg(pa_strerror(pa_context_errno(d->context))),
+                    Failure::NoServer);
     }
     if (pa_threaded_mainloop_start(d->loop) < 0) {
         return fail("cannot start the sound server connection");
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.connectTimeoutMs);
     pa_threaded_mainloop_lock(d->loop);
+    pa_threaded_mainloop_once_unlocked(d->loop, &Impl::RaisePriority, nullptr);
     // A timer wakes the wait now and then, so a server that never answers
     // cannot hold the open past its deadline.
     pa_time_event* tick = api->time_new(
@@ -143,6 +154,7 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render re
     const bool connected = impl.WaitFor([&] { return contextState() == PA_CONTEXT_READY; },
                                         [&] { return !PA_CONTEXT_IS_GOOD(contextState()); }, deadline);
     QString why;
+    Failure kind = Failure::Refused;
     if (connected) {
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(options.sampleRate), 2};
         impl.stream = pa_stream_new(impl.context, "Nuvelo6 synthesiser", &spec, nullptr);
@@ -167,6 +179,9 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render re
                 if (!impl.WaitFor([&] { return streamState() == PA_STREAM_READY; },
                                   [&] { return !PA_STREAM_IS_GOOD(streamState()); }, deadline)) {
                     why = "the sound server did not open the stream";
+                    if (PA_STREAM_IS_GOOD(streamState())) {
+                        kind = Failure::NotAnswering;
+                    }
                 }
             }
         } else {
@@ -174,15 +189,26 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render re
         }
     } else {
         why = QString("no sound server: %1").arg(pa_strerror(pa_context_errno(impl.context)));
+        // Still connecting at the deadline: something is there, and silent.
+        kind = PA_CONTEXT_IS_GOOD(contextState()) ? Failure::NotAnswering : Failure::NoServer;
     }
     if (tick) {
         api->time_free(tick);
     }
     pa_threaded_mainloop_unlock(d->loop);
     if (!why.isEmpty()) {
-        return fail(why);
+        return fail(why, kind);
     }
     return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(d)));
+}
+
+PulseOutput::Options PulseOutput::Options::AtRate(double sampleRate, int connectTimeoutMs) {
+    Options options;
+    options.sampleRate = sampleRate;
+    options.blockFrames = std::max(1, static_cast<int>(std::lround(kBlockSeconds * sampleRate)));
+    options.blocks = kBlocks;
+    options.connectTimeoutMs = connectTimeoutMs;
+    return options;
 }
 
 PulseOutput::PulseOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -9,26 +9,44 @@ namespace nuvelo {
 // its PulseAudio protocol). The server asks for sound in blocks; each request
 // is rendered on the server connection's own thread by the callback, in
 // stretches of at most one block, so the thread wakes once a block instead of
-// for every few frames.
+// for every few frames. That thread runs at the raised priority a playback
+// gets (where the system allows it), so it keeps up on a busy machine.
 class PulseOutput {
 public:
     // Renders `frames` frames into two channels, each zeroed before the call.
     using Render = std::function<void(int frames, float* left, float* right)>;
+
+    // Every output of the program is fed in blocks of the same length, kept
+    // as many blocks ahead, so that all of them are heard equally late after
+    // they render a frame, and a recording played along stays with the notes:
+    // 1,024 frames at 44.1 kHz (23 ms), three blocks ahead.
+    static constexpr double kBlockSeconds = 1024.0 / 44100.0;
+    static constexpr int kBlocks = 3;
 
     struct Options {
         double sampleRate = 44100.0;
         // Frames the server asks for at a time, and how many such blocks it
         // keeps ahead of what it plays.
         int blockFrames = 1024;
-        int blocks = 2;
+        int blocks = kBlocks;
         // How long to wait for a server that does not answer.
         int connectTimeoutMs = 2000;
+
+        // The program's block length and count at a sample rate.
+        static Options AtRate(double sampleRate, int connectTimeoutMs);
+    };
+
+    enum class Failure {
+        NoServer,      // nothing answers at the server's address
+        NotAnswering,  // a server is there but did not answer in time
+        Refused,       // the server refused the stream
     };
 
     // Null, with the reason in error, when no server answers or it refuses the
     // stream. Until the returned object is destroyed, `render` is called from
     // another thread.
-    static std::unique_ptr<PulseOutput> Open(const Options& options, Render render, QString* error);
+    static std::unique_ptr<PulseOutput> Open(const Options& options, Render render, QString* error,
+                                             Failure* failure = nullptr);
     ~PulseOutput();
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;

@@ -18,32 +18,36 @@ constexpr int kRaisedNice = -10;
 
 pid_t ThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
-}  // namespace
-
-TimingPriority::TimingPriority() {
+// Raises the calling thread, keeping what it had in `policy`, `priority` and
+// `nice` so that it can be put back.
+TimingPriority::Level Raise(int& policy, int& priority, int& nice) {
     sched_param old{};
-    if (pthread_getschedparam(pthread_self(), &oldPolicy_, &old) != 0) {
-        return;
+    if (pthread_getschedparam(pthread_self(), &policy, &old) != 0) {
+        return TimingPriority::Level::Unchanged;
     }
-    oldPriority_ = old.sched_priority;
-    if (oldPolicy_ != SCHED_OTHER) {
-        return;  // someone already chose this thread's scheduling
+    priority = old.sched_priority;
+    if (policy != SCHED_OTHER) {
+        return TimingPriority::Level::Unchanged;  // someone already chose this thread's scheduling
     }
     sched_param rt{};
     rt.sched_priority = kRealTimePriority;
     if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0) {
-        got_ = Level::RealTime;
-        return;
+        return TimingPriority::Level::RealTime;
     }
     errno = 0;
-    oldNice_ = getpriority(PRIO_PROCESS, static_cast<id_t>(ThreadId()));
-    if (errno != 0 || oldNice_ <= kRaisedNice) {
-        return;
+    nice = getpriority(PRIO_PROCESS, static_cast<id_t>(ThreadId()));
+    if (errno != 0 || nice <= kRaisedNice) {
+        return TimingPriority::Level::Unchanged;
     }
     if (setpriority(PRIO_PROCESS, static_cast<id_t>(ThreadId()), kRaisedNice) == 0) {
-        got_ = Level::Raised;
+        return TimingPriority::Level::Raised;
     }
+    return TimingPriority::Level::Unchanged;
 }
+
+}  // namespace
+
+TimingPriority::TimingPriority() { got_ = Raise(oldPolicy_, oldPriority_, oldNice_); }
 
 TimingPriority::~TimingPriority() {
     if (got_ == Level::RealTime) {
@@ -53,6 +57,13 @@ TimingPriority::~TimingPriority() {
     } else if (got_ == Level::Raised) {
         setpriority(PRIO_PROCESS, static_cast<id_t>(ThreadId()), oldNice_);
     }
+}
+
+TimingPriority::Level TimingPriority::RaiseThisThread() {
+    int policy = 0;
+    int priority = 0;
+    int nice = 0;
+    return Raise(policy, priority, nice);
 }
 
 }  // namespace nuvelo

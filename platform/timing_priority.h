@@ -19,6 +19,11 @@ public:
 
     Level Got() const { return got_; }
 
+    // Raises the calling thread as above for the rest of its life: for the
+    // threads that render sound for a device, which must keep up with it on
+    // a busy machine as the player's thread must keep its times.
+    static Level RaiseThisThread();
+
 private:
     Level got_ = Level::Unchanged;
     int oldPolicy_ = 0;

@@ -8,6 +8,7 @@
 namespace nuvelo {
 
 class Clock;
+class SoundServerOutput;
 
 // The wave device: plays the score's recording along and, for the transcription
 // window, records from the microphone. Positions are milliseconds. A missing or
@@ -34,15 +35,92 @@ public:
     virtual bool Record() = 0;
     virtual bool Save(const QString& path) = 0;
 
-    // Sound started by Play comes out this much later (a resumed pause
-    // excepted), as the notes do on a MIDI output with a latency, so that a
-    // recording played along stays with them. The position counts from when
-    // the sound starts.
+    // Every command reaches the sound this much later, as the notes do on a
+    // MIDI output with a latency, so that a recording played along stays with
+    // them: started with a note, it is heard with it, and a pause stops both
+    // at once. The position is the player's own, counted from the commands as
+    // the notes' moments are, so a position read at a moment names the sound
+    // heard with the notes of that moment. Set before the file is opened.
     void SetStartDelayMs(int ms) { startDelayMs_ = std::max(0, ms); }
     int StartDelayMs() const { return startDelayMs_; }
 
 protected:
     int startDelayMs_ = 0;
+};
+
+// Where a wave player stands in its file, by the clock: what Play, Pause,
+// Stop and Rewind do to the position, and how it runs on while playing, to
+// the end of the file.
+class WaveTimeline {
+public:
+    explicit WaveTimeline(Clock& clock) : clock_(clock) {}  // clock: not owned
+
+    // At the start, halted.
+    void Open(int lengthMs);
+    void Close();
+    bool IsOpen() const { return open_; }
+    // Plays from `fromMs` (kept inside the file) or from where it stands; the
+    // position it starts from, or nullopt when nothing plays (closed, or at
+    // the end).
+    std::optional<int> Play(std::optional<int> fromMs);
+    // Pause and stop alike: halts where it is.
+    void Halt();
+    // Halts at the start.
+    void Rewind();
+    bool IsPlaying() const;
+    int PositionMs() const;
+    int LengthMs() const { return open_ ? lengthMs_ : 0; }
+
+private:
+    Clock& clock_;
+    bool open_ = false;
+    bool playing_ = false;
+    int lengthMs_ = 0;
+    int basePositionMs_ = 0;
+    double playStartedAt_ = 0.0;
+};
+
+// Plays through the desktop's sound server, mixed into the program's one
+// stream to it and rendered on that stream's own thread, so that its sound
+// never waits for the thread that gives the commands (a playback holds the
+// window's thread from one note to the next). A command lands on the sound as
+// a note does on the synthesiser: given at a moment, it is heard the start
+// delay later. The sound keeps to the clock as the notes do: after a stall of
+// the server it goes on where the clock says, not where it stopped. Without a
+// server, or one that does not answer within half a second, Open fails. It
+// cannot record.
+class ServerWavePlayer : public WavePlayer {
+public:
+    explicit ServerWavePlayer(Clock& clock);  // clock: not owned
+    ~ServerWavePlayer() override;
+
+    void SetFile(const QString& path) override { nextFile_ = path; }
+    bool Open() override;
+    void Close() override;
+    bool IsOpen() const override;
+    void Play(std::optional<int> fromMs = std::nullopt) override;
+    void Pause() override;
+    void Stop() override;
+    void Rewind() override;
+    bool IsPlaying() const override { return timeline_.IsPlaying(); }
+    int PositionMs() const override { return timeline_.PositionMs(); }
+    int LengthMs() const override { return timeline_.LengthMs(); }
+    bool CanRecord() const override { return false; }
+    bool Record() override { return false; }
+    bool Save(const QString&) override { return false; }
+
+private:
+    struct Voice;
+    void Halt();
+
+    Clock& clock_;
+    QString nextFile_;
+    WaveTimeline timeline_;
+    std::unique_ptr<Voice> voice_;
+    // Renders the voice, mixed with every other sound of the program, on its
+    // own thread.
+    std::shared_ptr<SoundServerOutput> output_;
+    int source_ = 0;
 };
 
 // Backed by files and driven by a clock: Open reads the header for the length,
@@ -58,19 +136,19 @@ public:
         int positionMs;
     };
 
-    explicit FileWavePlayer(Clock& clock) : clock_(clock) {}  // clock: not owned
+    explicit FileWavePlayer(Clock& clock) : clock_(clock), timeline_(clock) {}  // clock: not owned
 
     void SetFile(const QString& path) override { nextFile_ = path; }
     bool Open() override;
     void Close() override;
-    bool IsOpen() const override { return open_; }
+    bool IsOpen() const override { return timeline_.IsOpen(); }
     void Play(std::optional<int> fromMs = std::nullopt) override;
     void Pause() override;
     void Stop() override;
     void Rewind() override;
-    bool IsPlaying() const override;
-    int PositionMs() const override;
-    int LengthMs() const override { return open_ ? lengthMs_ : 0; }
+    bool IsPlaying() const override { return timeline_.IsPlaying(); }
+    int PositionMs() const override { return timeline_.PositionMs(); }
+    int LengthMs() const override { return timeline_.LengthMs(); }
     bool CanRecord() const override { return canRecord_; }
     bool Record() override;
     bool Save(const QString& path) override;
@@ -87,24 +165,21 @@ private:
     void Note(const QString& command, std::optional<int> fromMs = std::nullopt);
 
     Clock& clock_;
+    WaveTimeline timeline_;
     QString nextFile_;
     QString file_;
     QString recordingSource_;
-    bool open_ = false;
-    bool playing_ = false;
     bool recording_ = false;
     bool recorded_ = false;
     bool canRecord_ = true;
     bool saveFails_ = false;
     bool recordFails_ = false;
-    int lengthMs_ = 0;
-    int basePositionMs_ = 0;
-    double playStartedAt_ = 0.0;
     std::vector<Event> log_;
 };
 
-// The real device: Qt Multimedia for sound, libsndfile for the files.
-std::unique_ptr<WavePlayer> CreateQtWavePlayer();
+// The real device: the sound server for playing, Qt Multimedia for recording,
+// libsndfile for the files.
+std::unique_ptr<WavePlayer> CreateQtWavePlayer(Clock& clock);  // clock: not owned
 
 // Reads the length of a WAV file in ms through libsndfile; nullopt when unreadable.
 std::optional<int> WaveFileLengthMs(const QString& path);

@@ -22,52 +22,35 @@ std::optional<int> WaveFileLengthMs(const QString& path) {
 }
 
 bool FileWavePlayer::Open() {
-    open_ = false;
-    playing_ = false;
-    basePositionMs_ = 0;
+    timeline_.Close();
     file_ = nextFile_;
-    const std::optional<int> length = WaveFileLengthMs(file_);
-    if (length) {
-        open_ = true;
-        lengthMs_ = *length;
+    if (const std::optional<int> length = WaveFileLengthMs(file_)) {
+        timeline_.Open(*length);
     }
     Note("Open");
-    return open_;
+    return timeline_.IsOpen();
 }
 
 void FileWavePlayer::Close() {
-    open_ = false;
-    playing_ = false;
+    timeline_.Close();
     recording_ = false;
     recorded_ = false;
-    basePositionMs_ = 0;
     Note("Close");
 }
 
 void FileWavePlayer::Play(std::optional<int> fromMs) {
-    if (open_) {
-        const int from = fromMs ? std::clamp(*fromMs, 0, lengthMs_) : PositionMs();
-        basePositionMs_ = from;
-        playStartedAt_ = clock_.Now() + startDelayMs_ / 1000.0;
-        playing_ = from < lengthMs_;
-    }
+    timeline_.Play(fromMs);
     Note("Play", fromMs);
 }
 
 void FileWavePlayer::Pause() {
-    if (open_ && playing_) {
-        basePositionMs_ = PositionMs();
-        playing_ = false;
-    }
+    timeline_.Halt();
     Note("Pause");
 }
 
 void FileWavePlayer::Stop() {
     // Stop keeps the position, like a pause.
-    if (open_ && playing_) {
-        basePositionMs_ = PositionMs();
-        playing_ = false;
-    }
+    timeline_.Halt();
     if (recording_) {
         recording_ = false;
         recorded_ = true;
@@ -76,25 +59,8 @@ void FileWavePlayer::Stop() {
 }
 
 void FileWavePlayer::Rewind() {
-    // Going to the start halts a playing device, as a seek does.
-    if (open_) {
-        playing_ = false;
-        basePositionMs_ = 0;
-    }
+    timeline_.Rewind();
     Note("Rewind");
-}
-
-bool FileWavePlayer::IsPlaying() const { return open_ && playing_ && PositionMs() < lengthMs_; }
-
-int FileWavePlayer::PositionMs() const {
-    if (!open_) {
-        return 0;
-    }
-    if (!playing_) {
-        return basePositionMs_;
-    }
-    const double elapsedMs = std::max(0.0, (clock_.Now() - playStartedAt_) * 1000.0);
-    return static_cast<int>(std::min<double>(lengthMs_, basePositionMs_ + std::floor(elapsedMs + 1e-6)));
 }
 
 bool FileWavePlayer::Record() {

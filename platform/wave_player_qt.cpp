@@ -1,10 +1,8 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QAudioSink>
 #include <QAudioSource>
 #include <QBuffer>
 #include <QFile>
-#include <QIODevice>
 #include <QLoggingCategory>
 #include <QMediaDevices>
 #include <algorithm>
@@ -25,56 +23,6 @@ Q_LOGGING_CATEGORY(lcWave, "nuvelo.wave", QtWarningMsg)
 // The analysis of a recording reads unsigned 8-bit mono samples; 11025 Hz is
 // the rate it was tuned on.
 constexpr int kRecordRate = 11025;
-
-// Hands the decoded samples to the sink from a chosen frame on.
-class PcmReader final : public QIODevice {
-public:
-    void SetData(std::vector<qint16> samples, int channels) {
-        samples_ = std::move(samples);
-        channels_ = channels;
-        offset_ = 0;
-    }
-    void Clear() { SetData({}, 1); }
-    void SeekFrame(qint64 frame) {
-        offset_ = std::clamp<qint64>(frame * channels_ * 2, 0, static_cast<qint64>(samples_.size()) * 2);
-        silentBytes_ = 0;
-    }
-    // Silence handed out before the samples.
-    void LeadIn(qint64 frames) { silentBytes_ = std::max<qint64>(0, frames) * channels_ * 2; }
-    qint64 bytesAvailable() const override {
-        return silentBytes_ + static_cast<qint64>(samples_.size()) * 2 - offset_;
-    }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (silentBytes_ > 0) {
-            // Whole frames only: the sink may ask for any byte count.
-            const qint64 frameBytes = channels_ * 2;
-            const qint64 count = std::min(silentBytes_, maxSize / frameBytes * frameBytes);
-            if (count > 0) {
-                std::memset(data, 0, static_cast<size_t>(count));
-                silentBytes_ -= count;
-                return count;
-            }
-        }
-        const qint64 total = static_cast<qint64>(samples_.size()) * 2;
-        const qint64 count = std::min(maxSize, total - offset_);
-        if (count <= 0) {
-            return 0;
-        }
-        std::memcpy(data, reinterpret_cast<const char*>(samples_.data()) + offset_, static_cast<size_t>(count));
-        offset_ += count;
-        return count;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    std::vector<qint16> samples_;
-    int channels_ = 1;
-    qint64 offset_ = 0;
-    qint64 silentBytes_ = 0;
-};
 
 // One recorded sample as a float in -1..1, whatever format the device gave.
 float SampleAt(const char* p, QAudioFormat::SampleFormat format) {
@@ -124,118 +72,22 @@ QAudioDevice ChosenAudioInput() {
     return QMediaDevices::defaultAudioInput();
 }
 
-class QtWavePlayer final : public WavePlayer {
+// Plays through the sound server; records from the microphone through Qt.
+class QtWavePlayer final : public ServerWavePlayer {
 public:
-    QtWavePlayer() { reader_.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    ~QtWavePlayer() override {
-        Close();
-    }
-
-    void SetFile(const QString& path) override { nextFile_ = path; }
-
-    bool Open() override {
-        Close();
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            qCDebug(lcWave) << "no audio output device";
-            return false;
-        }
-        SF_INFO info{};
-        SNDFILE* file = sf_open(QFile::encodeName(nextFile_).constData(), SFM_READ, &info);
-        if (!file) {
-            return false;
-        }
-        std::vector<qint16> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-        const sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
-        sf_close(file);
-        if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 2) {
-            return false;
-        }
-        samples.resize(static_cast<size_t>(read) * static_cast<size_t>(info.channels));
-        QAudioFormat format;
-        format.setSampleRate(info.samplerate);
-        format.setChannelCount(info.channels);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (!device.isFormatSupported(format)) {
-            qCDebug(lcWave) << "output device refuses" << format;
-            return false;
-        }
-        rate_ = info.samplerate;
-        frames_ = read;
-        reader_.SetData(std::move(samples), info.channels);
-        sink_ = std::make_unique<QAudioSink>(device, format);
-        basePositionMs_ = 0;
-        return true;
-    }
+    explicit QtWavePlayer(Clock& clock) : ServerWavePlayer(clock) {}
+    ~QtWavePlayer() override { StopRecording(); }
 
     void Close() override {
         StopRecording();
         recorded_.clear();
-        if (sink_) {
-            sink_->stop();
-            sink_.reset();
-        }
-        reader_.Clear();
-        basePositionMs_ = 0;
-        frames_ = 0;
-    }
-
-    bool IsOpen() const override { return sink_ != nullptr; }
-
-    void Play(std::optional<int> fromMs) override {
-        if (!sink_) {
-            return;
-        }
-        if (!fromMs && sink_->state() == QAudio::SuspendedState && startDelayMs_ == 0) {
-            sink_->resume();
-            return;
-        }
-        if (!fromMs && sink_->state() == QAudio::ActiveState) {
-            return;
-        }
-        const int from = fromMs ? std::clamp(*fromMs, 0, LengthMs()) : PositionMs();
-        sink_->stop();
-        basePositionMs_ = from;
-        if (from >= LengthMs()) {
-            return;
-        }
-        reader_.SeekFrame(static_cast<qint64>(from) * rate_ / 1000);
-        reader_.LeadIn(static_cast<qint64>(startDelayMs_) * rate_ / 1000);
-        leadInMs_ = startDelayMs_;
-        sink_->start(&reader_);
-    }
-
-    void Pause() override {
-        if (sink_ && sink_->state() == QAudio::ActiveState) {
-            sink_->suspend();
-        }
+        ServerWavePlayer::Close();
     }
 
     void Stop() override {
         StopRecording();
-        Halt();
+        ServerWavePlayer::Stop();
     }
-
-    void Rewind() override {
-        Halt();
-        basePositionMs_ = 0;
-    }
-
-    bool IsPlaying() const override { return sink_ && sink_->state() == QAudio::ActiveState; }
-
-    int PositionMs() const override {
-        if (!sink_) {
-            return 0;
-        }
-        if (sink_->state() == QAudio::StoppedState) {
-            return basePositionMs_;
-        }
-        // The audio the sink has consumed since this run started, after its lead-in.
-        const qint64 played = basePositionMs_ + std::max<qint64>(0, sink_->processedUSecs() / 1000 - leadInMs_);
-        return static_cast<int>(std::min<qint64>(played, LengthMs()));
-    }
-
-    int LengthMs() const override { return rate_ > 0 ? static_cast<int>(frames_ * 1000 / rate_) : 0; }
 
     bool CanRecord() const override { return !QMediaDevices::defaultAudioInput().isNull(); }
 
@@ -301,15 +153,6 @@ public:
     }
 
 private:
-    void Halt() {
-        if (!sink_) {
-            return;
-        }
-        const int position = PositionMs();
-        sink_->stop();
-        basePositionMs_ = position;
-    }
-
     void StopRecording() {
         if (source_) {
             source_->stop();
@@ -317,15 +160,6 @@ private:
         }
         recordBuffer_.reset();
     }
-
-    QString nextFile_;
-    PcmReader reader_;
-    std::unique_ptr<QAudioSink> sink_;
-    int rate_ = 0;
-    qint64 frames_ = 0;
-    int basePositionMs_ = 0;
-    // The silence the current run started with.
-    qint64 leadInMs_ = 0;
 
     std::unique_ptr<QAudioSource> source_;
     std::unique_ptr<QBuffer> recordBuffer_;
@@ -335,6 +169,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WavePlayer> CreateQtWavePlayer() { return std::make_unique<QtWavePlayer>(); }
+std::unique_ptr<WavePlayer> CreateQtWavePlayer(Clock& clock) { return std::make_unique<QtWavePlayer>(clock); }
 
 }  // namespace nuvelo

@@ -15,9 +15,10 @@ constexpr double kStartFileTempo = 60;
 }  // namespace
 
 HeadlessPlayer::HeadlessPlayer(MidiOutPort& port, DialogService& dialogs, Clock& clock, EventPump& pump,
-                               const ScoreDocument& score)
+                               const ScoreDocument& score, WavePlayer* recording)
     : Midi(port, dialogs),
-      Recording(clock),
+      FileRecording(clock),
+      Recording(recording ? *recording : FileRecording),
       Sound{Midi, clock, pump, Recording, Log, Host, State, score},
       Labels(Metrics),
       Player{Sound, Edit, Drawing, Chrome, Labels},

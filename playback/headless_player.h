@@ -34,14 +34,15 @@ struct HeadlessPlayOptions {
 };
 
 // The player with everything it needs around it but a window: the MIDI
-// output on a port, the sound controls, a recording player on files, the
-// play log, an empty selection, the whole score as the play range, and a
-// label layer nobody shows. Play goes through the transport's Play button.
-// The port, dialogs, clock, pump and score are not owned.
+// output on a port, the sound controls, a recording player (on files unless
+// one is given), the play log, an empty selection, the whole score as the
+// play range, and a label layer nobody shows. Play goes through the
+// transport's Play button. The port, dialogs, clock, pump, score and a given
+// recording player are not owned.
 class HeadlessPlayer {
 public:
     HeadlessPlayer(MidiOutPort& port, DialogService& dialogs, Clock& clock, EventPump& pump,
-                   const ScoreDocument& score);
+                   const ScoreDocument& score, WavePlayer* recording = nullptr);
     HeadlessPlayer(const HeadlessPlayer&) = delete;
     HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
 
@@ -54,7 +55,8 @@ public:
     MidiOutput Midi;
     PlaybackState State;
     PlaybackHost Host;
-    FileWavePlayer Recording;
+    FileWavePlayer FileRecording;
+    WavePlayer& Recording;
     PlayLog Log;
     SoundContext Sound;
     EditState Edit;

@@ -11,7 +11,7 @@ packages=(cmake g++ make pkg-config python3 python3-fonttools
           qt6-base-dev qt6-multimedia-dev libfluidsynth-dev libsndfile1-dev
           timgm6mb-soundfont fluid-soundfont-gm fonts-farsiweb libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev lld midicsv aubio-tools
-          libpulse-dev pulseaudio pulseaudio-utils)
+          libpulse-dev libsamplerate0-dev pulseaudio pulseaudio-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -111,20 +111,23 @@ TEST_F(WavePlayerTest, PositionFollowsTheClockAndStopKeepsIt) {
     EXPECT_FALSE(player.IsOpen());
 }
 
-TEST_F(WavePlayerTest, AStartDelayHoldsThePositionUntilTheSoundStarts) {
+// The start delay moves the sound, as the output latency moves the notes,
+// not the position: a pause and a resume, landing as late as the play did,
+// lose nothing and repeat nothing.
+TEST_F(WavePlayerTest, AStartDelayLeavesThePositionWithTheCommands) {
     FileWavePlayer player(clock);
     player.SetFile(wav);
-    ASSERT_TRUE(player.Open());
     player.SetStartDelayMs(20);
+    ASSERT_TRUE(player.Open());
     player.Play(1000);
     clock.Advance(0.015);
-    EXPECT_EQ(player.PositionMs(), 1000);
+    EXPECT_EQ(player.PositionMs(), 1015);
     clock.Advance(0.105);
-    EXPECT_EQ(player.PositionMs(), 1100);
     player.Pause();
+    clock.Advance(1.0);
     player.Play();
     clock.Advance(0.030);
-    EXPECT_EQ(player.PositionMs(), 1110) << "a resumed play starts as late";
+    EXPECT_EQ(player.PositionMs(), 1150);
 }
 
 TEST_F(WavePlayerTest, RecordCapturesThePreparedFile) {
@@ -158,7 +161,7 @@ TEST_F(WavePlayerTest, QtPlayerFailsCleanlyWithoutFileOrDevice) {
     char name[] = "tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    auto player = CreateQtWavePlayer();
+    auto player = CreateQtWavePlayer(clock);
     player->SetFile(TempPath("missing.wav"));
     EXPECT_FALSE(player->Open());
     player->Play(0);

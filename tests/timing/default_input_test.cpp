@@ -93,7 +93,7 @@ protected:
     // The program as it runs: the real wave device as its recorder, the real
     // clock and event loop.
     FMeter& OpenWindow() {
-        recorder = CreateQtWavePlayer();
+        recorder = CreateQtWavePlayer(realClock);
         AppServices services;
         services.platform = Platform{&port, recorder.get(), &dialogs, &realClock, &realPump};
         services.MakeWavePlayer = [this] { return std::make_unique<FileWavePlayer>(realClock); };

@@ -9,12 +9,21 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <algorithm>
-#include <cmath>
+#include <QTimer>
+#include <sched.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -22,8 +31,11 @@
 #include "platform/midi_out_fluidsynth.h"
 #include "platform/midi_out_recording.h"
 #include "platform/pulse_output.h"
+#include "platform/sound_server_output.h"
+#include "platform/timing_priority.h"
 #include "platform/wave_player.h"
 #include "playback/headless_player.h"
+#include "playback/transport.h"
 #include "score/score_document.h"
 #include "support/pulse_server.h"
 #include "support/qt_app.h"
@@ -216,15 +228,23 @@ void RunEventsFor(int ms) {
     }
 }
 
-// A recording of the score as the one played along: clicks of a 1 kHz tone,
-// 20 ms long, at 0 and 1 s.
-bool WriteClicks(const QString& path) {
+// A recording of the score as the one played along: `seconds` long, silent
+// but for bursts of a tone of `hertz` starting at each of `starts` seconds.
+struct Bursts {
+    double hertz;
+    double seconds;  // each burst's length
+    short amplitude;
+};
+
+bool WriteBursts(const QString& path, double seconds, const std::vector<double>& starts, const Bursts& bursts) {
     constexpr int kRate = 44100;
-    std::vector<short> samples(2 * kRate, 0);
-    for (int start : {0, kRate}) {
-        for (int i = 0; i < kRate / 50; ++i) {
-            samples[static_cast<std::size_t>(start + i)] =
-                static_cast<short>(12000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
+    std::vector<short> samples(static_cast<std::size_t>(seconds * kRate), 0);
+    const auto length = static_cast<std::size_t>(bursts.seconds * kRate);
+    for (double start : starts) {
+        const auto first = static_cast<std::size_t>(std::llround(start * kRate));
+        for (std::size_t i = 0; i < length && first + i < samples.size(); ++i) {
+            samples[first + i] = static_cast<short>(
+                bursts.amplitude * std::sin(2 * M_PI * bursts.hertz * static_cast<double>(i) / kRate));
         }
     }
     SF_INFO info{};
@@ -246,11 +266,12 @@ bool WriteClicks(const QString& path) {
 TEST_F(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
     test::EnsureQtApplication();
     const QString clicks = WorkPath("score-T60.Wav");
-    ASSERT_TRUE(WriteClicks(clicks));
+    // Clicks of a 1 kHz tone, 20 ms long, at 0 and 1 s.
+    ASSERT_TRUE(WriteBursts(clicks, 2.0, {0.0, 1.0}, {1000.0, 0.020, 12000}));
 
     auto synth = CreateFluidSynthMidiOut(clock);
     ASSERT_TRUE(synth->Open());
-    auto recording = CreateQtWavePlayer();
+    auto recording = CreateQtWavePlayer(clock);
     recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
     recording->SetFile(clicks);
     ASSERT_TRUE(recording->Open());
@@ -282,10 +303,186 @@ TEST_F(SoundServerTimingTest, TheRecordingPlayedAlongIsHeardWithTheNotes) {
     const double noteLag = heardFrom + note[0] - noteAt;
     const double recordingLag = heardFrom + static_cast<double>(split) / rate + click[0] - recordingAt;
     EXPECT_GT(noteLag, 0.0);
-    // The recording's own stream is made when it starts to play, which the
-    // server takes a varying few tens of milliseconds to do.
-    EXPECT_NEAR(recordingLag, noteLag, 0.045) << "note heard " << noteLag << " s after its moment";
+    // Both are mixed into the one stream, each placed on its frame.
+    EXPECT_NEAR(recordingLag, noteLag, 0.015) << "note heard " << noteLag << " s after its moment";
 }
+
+// A biquad band-pass (constant peak gain) at `hertz`, run over the sound.
+std::vector<float> BandPass(const std::vector<float>& audio, int rate, double hertz, double q) {
+    const double w = 2 * M_PI * hertz / rate;
+    const double alpha = std::sin(w) / (2 * q);
+    const double a0 = 1 + alpha;
+    const double b0 = alpha / a0, b2 = -alpha / a0, a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+    std::vector<float> out(audio.size());
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        const double y = b0 * audio[i] + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = audio[i];
+        y2 = y1;
+        y1 = y;
+        out[i] = static_cast<float>(y);
+    }
+    return out;
+}
+
+// Where bursts of a steady tone start, in seconds: the first sample past a
+// third of the loudest, at least half a second after the burst before.
+std::vector<double> BurstStarts(const std::vector<float>& tone, int rate) {
+    float loudest = 0.0f;
+    for (float v : tone) {
+        loudest = std::max(loudest, std::abs(v));
+    }
+    std::vector<double> starts;
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const double at = static_cast<double>(i) / rate;
+        if (std::abs(tone[i]) > loudest / 3 && (starts.empty() || at - starts.back() > 0.5)) {
+            starts.push_back(at);
+        }
+    }
+    return starts;
+}
+
+// The marks of the score's recording in the played-along tests: 30 ms of
+// 6 kHz, high above the notes and quieter than they are.
+constexpr Bursts kMarks{6000.0, 0.030, 2000};
+
+// Hands every command to the real player, noting when each was given.
+class NotedWavePlayer final : public WavePlayer {
+public:
+    NotedWavePlayer(WavePlayer& player, Clock& clock) : player_(player), clock_(clock) {}
+    void SetFile(const QString& path) override { player_.SetFile(path); }
+    bool Open() override { return player_.Open(); }
+    void Close() override { player_.Close(); }
+    bool IsOpen() const override { return player_.IsOpen(); }
+    void Play(std::optional<int> fromMs) override {
+        Note("Play");
+        player_.Play(fromMs);
+    }
+    void Pause() override {
+        Note("Pause");
+        player_.Pause();
+    }
+    void Stop() override { player_.Stop(); }
+    void Rewind() override { player_.Rewind(); }
+    bool IsPlaying() const override { return player_.IsPlaying(); }
+    int PositionMs() const override { return player_.PositionMs(); }
+    int LengthMs() const override { return player_.LengthMs(); }
+    bool CanRecord() const override { return false; }
+    bool Record() override { return false; }
+    bool Save(const QString&) override { return false; }
+
+    // When the last command of that name was given.
+    double Last(const QString& command) const {
+        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it) {
+            if (it->second == command) {
+                return it->first;
+            }
+        }
+        return -1.0;
+    }
+
+private:
+    void Note(const QString& command) { noted_.push_back({clock_.Now(), command}); }
+    WavePlayer& player_;
+    Clock& clock_;
+    std::vector<std::pair<double, QString>> noted_;
+};
+
+// "Play Wav" on: the score's recording plays along with a playback through the
+// real player, whose thread waits out each note without letting events run,
+// as the window's thread does in the program. A quarter note at tempo 60,
+// then four one-second rests; the recording holds a mark a quarter of a
+// second into each of its seconds. Each mark is heard where the note says the
+// recording is, also across a pause: the player pauses the recording when it
+// notices the pause (half a rest later), and goes on with it when the
+// playback does.
+struct PlayAlongRow {
+    const char* name;
+    bool pause;
+};
+
+class PlayAlongTest : public SoundServerTimingTest, public ::testing::WithParamInterface<PlayAlongRow> {};
+
+TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithTheNotes) {
+    test::EnsureQtApplication();
+    const std::vector<double> marks = {0.25, 1.25, 2.25, 3.25, 4.25};
+    // Where the player pauses the recording in the second row: Pause, pressed
+    // 1.5 s in, is handled when the player next lets events run (at 2 s), and
+    // noticed once the third rest has started (at 3 s), which sounds on for
+    // half its length.
+    constexpr double kPausedAt = 3.5;
+    const QString scorePath = WorkPath("score.zel");
+    ASSERT_TRUE(WriteBursts(WorkPath("score-T60.Wav"), 5.5, marks, kMarks));
+    ScoreDocument score;
+    score.ScoreFileName = scorePath;
+    const std::vector<QByteArray> lines = {"       ", "TEMPO 60", "RHYTM4/4", "14  8", "03  8", "03  8", "03  8", "03  8"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        score.ScoreLines[static_cast<int>(i) + 1] = LineBuf(lines[i]);
+    }
+    score.ScoreLineCount = static_cast<int>(lines.size());
+
+    QtEventPump pump;
+    ScriptedDialogs dialogs;
+    auto synth = CreateFluidSynthMidiOut(clock);
+    RecordingMidiOut sent(clock);
+    test::TeeMidiOut port(*synth, sent);
+    auto device = CreateQtWavePlayer(clock);
+    device->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
+    NotedWavePlayer recording(*device, clock);
+    HeadlessPlayer player(port, dialogs, clock, pump, score, &recording);
+    ASSERT_TRUE(player.Prepare({}));
+    player.Transport.ScorePath = [&] { return scorePath; };
+    player.Transport.DialogHoldsFileName = [] { return true; };
+    player.Host.PlayWavBorder = 1;
+
+    StartHearing();
+    sent.ClearMessages();
+    if (GetParam().pause) {
+        // Play again handled in the pause loop, a second after the pause.
+        QTimer::singleShot(1500, [&] { PauseCmd_Click(player.Transport); });
+        QTimer::singleShot(4500, [&] { PlayCmd_Click(player.Transport); });
+    }
+    player.Play();
+    QThread::msleep(300);
+    ASSERT_TRUE(StopHearing());
+
+    double noteAt = -1.0;
+    for (std::size_t i = 0; i < sent.Messages().size() && noteAt < 0; ++i) {
+        const auto& m = sent.Messages()[i];
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+            noteAt = sent.IdealTimes()[i].value_or(-1.0);
+        }
+    }
+    ASSERT_GT(noteAt, 0.0);
+    // The marks, and the note before the first of them.
+    const std::vector<double> heard = BurstStarts(BandPass(audio, rate, kMarks.hertz, 20.0), rate);
+    ASSERT_FALSE(heard.empty());
+    const auto beforeMarks = static_cast<long>((heard.front() - 0.05) * rate);
+    ASSERT_GT(beforeMarks, 0);
+    const std::vector<double> note = Onsets({audio.begin(), audio.begin() + beforeMarks}, rate);
+    ASSERT_EQ(note.size(), 1u);
+    ASSERT_EQ(heard.size(), marks.size()) << "every mark heard, once";
+    const double noteHeard = heardFrom + note.front();
+    EXPECT_GT(noteHeard - noteAt, 0.0);
+
+    // Where each mark belongs: with the note, as far into the playback as
+    // into the recording; after a pause, as much later as the recording
+    // stood still.
+    const double stood = GetParam().pause ? recording.Last("Play") - recording.Last("Pause") : 0.0;
+    std::vector<double> belongs;
+    for (double mark : marks) {
+        belongs.push_back(noteHeard + mark + (GetParam().pause && mark > kPausedAt ? stood : 0.0));
+    }
+    EXPECT_NEAR(heardFrom + heard[0], belongs[0], 0.050) << "the note heard " << noteHeard - noteAt << " s late";
+    for (std::size_t k = 1; k < marks.size(); ++k) {
+        EXPECT_NEAR(heard[k] - heard[k - 1], belongs[k] - belongs[k - 1], 0.020) << "mark " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recording, PlayAlongTest,
+                         ::testing::Values(PlayAlongRow{"Straight", false}, PlayAlongRow{"PausedAndResumed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An output that finds no server, or one that does not answer, fails its open
 // within its time and says why, and renders nothing.
@@ -305,18 +502,21 @@ TEST(PulseOutputTest, NoServerOrAServerThatDoesNotAnswerFailsTheOpenInTime) {
     QElapsedTimer took;
     took.start();
     QString why;
-    EXPECT_EQ(PulseOutput::Open(options, render, &why), nullptr);
+    PulseOutput::Failure failure = PulseOutput::Failure::Refused;
+    EXPECT_EQ(PulseOutput::Open(options, render, &why, &failure), nullptr);
     EXPECT_LT(took.elapsed(), 500);
     EXPECT_TRUE(why.startsWith("no sound server")) << why.toStdString();
+    EXPECT_EQ(failure, PulseOutput::Failure::NoServer);
 
     server.UseInThisProcess();
     ASSERT_TRUE(server.Hold());
     took.restart();
     why.clear();
-    EXPECT_EQ(PulseOutput::Open(options, render, &why), nullptr);
+    EXPECT_EQ(PulseOutput::Open(options, render, &why, &failure), nullptr);
     EXPECT_GE(took.elapsed(), 450);
     EXPECT_LT(took.elapsed(), 1500);
     EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(failure, PulseOutput::Failure::NotAnswering);
     ASSERT_TRUE(server.Release());
 
     // The same server answering again opens, and is asked for sound.
@@ -325,6 +525,141 @@ TEST(PulseOutputTest, NoServerOrAServerThatDoesNotAnswerFailsTheOpenInTime) {
     QThread::msleep(200);
     output.reset();
     EXPECT_GT(rendered, 0);
+}
+
+// The thread that renders the program's sound runs at the priority the
+// player's thread gets, where the system allows the player's any: on a busy
+// machine it must keep up with the device as the player keeps its times.
+TEST_F(SoundServerTimingTest, TheSoundIsRenderedAtThePlayersPriority) {
+    TimingPriority::Level player = TimingPriority::Level::Unchanged;
+    std::thread([&player] { player = TimingPriority().Got(); }).join();
+    // The server plays its output, so asks for sound all the while.
+    StartHearing();
+    QString why;
+    std::shared_ptr<SoundServerOutput> output = SoundServerOutput::Get(2000, &why);
+    ASSERT_NE(output, nullptr) << why.toStdString();
+    std::promise<std::pair<int, int>> seen;
+    std::atomic<bool> once{false};
+    const int source = output->Attach([&](int, float*, float*) {
+        if (!once.exchange(true)) {
+            seen.set_value({sched_getscheduler(0), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))});
+        }
+    });
+    auto rendering = seen.get_future();
+    ASSERT_EQ(rendering.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    const auto [policy, nice] = rendering.get();
+    output->Detach(source);
+    ASSERT_TRUE(StopHearing());
+    switch (player) {
+    case TimingPriority::Level::RealTime:
+        EXPECT_EQ(policy, SCHED_FIFO);
+        break;
+    case TimingPriority::Level::Raised:
+        EXPECT_LT(nice, 0);
+        break;
+    case TimingPriority::Level::Unchanged:
+        break;
+    }
+}
+
+// A server that is there but does not answer fails the whole open of the
+// synthesiser within a few seconds, with the largest soundfont: it is tried
+// once, and no other audio system waits for it in turn.
+TEST(FluidSynthOpenTest, AServerThatDoesNotAnswerFailsTheOpenInAFewSeconds) {
+    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
+        GTEST_SKIP() << why.toStdString();
+    }
+    constexpr const char* kLarge = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    ASSERT_TRUE(QFileInfo(kLarge).isFile()) << kLarge << " is missing: install fluid-soundfont-gm";
+    qputenv("NUVELO_SOUNDFONT", kLarge);
+    test::PulseServer server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    server.UseInThisProcess();
+    ASSERT_TRUE(server.Hold());
+    SystemClock clock;
+    auto synth = CreateFluidSynthMidiOut(clock);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(synth->Open());
+    EXPECT_LT(took.elapsed(), 3000);
+    ASSERT_TRUE(server.Release());
+    qunsetenv("NUVELO_SOUNDFONT");
+}
+
+// The same server held up for a second only: the open waits for it, and the
+// notes are heard through it.
+TEST_F(SoundServerTimingTest, AServerHeldUpForASecondAtTheOpenStillPlaysTheNotes) {
+    ASSERT_TRUE(Server().Hold());
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Server().Release();
+    });
+    auto synth = CreateFluidSynthMidiOut(clock);
+    QElapsedTimer took;
+    took.start();
+    const bool opened = synth->Open();
+    const qint64 openMs = took.elapsed();
+    release.join();
+    ASSERT_TRUE(opened);
+    EXPECT_GE(openMs, 900);
+    EXPECT_LT(openMs, 3000);
+
+    StartHearing();
+    const double noteAt = clock.Now();
+    synth->SendAt(noteAt, 0x90 | kNaturalChannel, 72, 100);
+    QThread::msleep(400);
+    synth->SendAt(noteAt + 0.3, 0x80 | kNaturalChannel, 72, 0);
+    synth->Close();
+    ASSERT_TRUE(StopHearing());
+    const std::vector<double> onsets = Onsets(audio, rate);
+    ASSERT_EQ(onsets.size(), 1u);
+    EXPECT_LT(heardFrom + onsets[0] - noteAt, 0.15);
+}
+
+// A recording of the transcription window, 8-bit mono at 11,025 Hz, played
+// by the window's own wave player: heard whole, at its pitch.
+TEST_F(SoundServerTimingTest, ARecordingOfTheTranscriptionWindowIsHeardWhole) {
+    constexpr int kRate = 11025;
+    constexpr double kSeconds = 1.5;
+    const QString take = WorkPath("Tmp.Wav");
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    SNDFILE* file = sf_open(QFile::encodeName(take).constData(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<float> tone(static_cast<std::size_t>(kSeconds * kRate));
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 440.0 * static_cast<double>(i) / kRate));
+    }
+    ASSERT_EQ(sf_write_float(file, tone.data(), static_cast<sf_count_t>(tone.size())),
+              static_cast<sf_count_t>(tone.size()));
+    ASSERT_EQ(sf_close(file), 0);
+
+    auto player = CreateQtWavePlayer(clock);
+    player->SetFile(take);
+    StartHearing();
+    ASSERT_TRUE(player->Open());
+    EXPECT_EQ(player->LengthMs(), 1500);
+    player->Play();
+    QThread::msleep(1800);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->PositionMs(), 1500);
+    player->Close();
+    ASSERT_TRUE(StopHearing());
+
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+        if (std::abs(audio[i]) > 0.1f) {
+            first = first == 0 ? i : first;
+            last = i;
+        }
+    }
+    ASSERT_GT(last, first);
+    EXPECT_NEAR(static_cast<double>(last - first) / rate, kSeconds, 0.010);
+    EXPECT_NEAR(test::ToneFrequency({audio.begin() + static_cast<long>(first), audio.begin() + static_cast<long>(last)}, rate),
+                440.0, 2.0);
 }
 
 }  // namespace
