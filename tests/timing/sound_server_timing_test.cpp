@@ -327,7 +327,7 @@ std::vector<float> BandPass(const std::vector<float>& audio, int rate, double he
 }
 
 // Where bursts of a steady tone start, in seconds: the first sample past a
-// third of the loudest, at least half a second after the burst before.
+// third of the loudest, at least a quarter of a second after the burst before.
 std::vector<double> BurstStarts(const std::vector<float>& tone, int rate) {
     float loudest = 0.0f;
     for (float v : tone) {
@@ -336,7 +336,7 @@ std::vector<double> BurstStarts(const std::vector<float>& tone, int rate) {
     std::vector<double> starts;
     for (std::size_t i = 0; i < tone.size(); ++i) {
         const double at = static_cast<double>(i) / rate;
-        if (std::abs(tone[i]) > loudest / 3 && (starts.empty() || at - starts.back() > 0.5)) {
+        if (std::abs(tone[i]) > loudest / 3 && (starts.empty() || at - starts.back() > 0.25)) {
             starts.push_back(at);
         }
     }
@@ -391,11 +391,11 @@ private:
 
 // "Play Wav" on: the score's recording plays along with a playback through the
 // real player, whose thread waits out each note without letting events run,
-// as the window's thread does in the program. A quarter note at tempo 60,
-// then four one-second rests; the recording holds a mark a quarter of a
-// second into each of its seconds. Each mark is heard where the note says the
-// recording is, also across a pause: the player pauses the recording when it
-// notices the pause (half a rest later), and goes on with it when the
+// as the window's thread does in the program. A quarter note at tempo 120,
+// then four half-second rests; the recording holds a mark an eighth of a
+// second into each of its half seconds. Each mark is heard where the note
+// says the recording is, also across a pause: the player pauses the recording
+// when it notices the pause (half a rest later), and goes on with it when the
 // playback does.
 struct PlayAlongRow {
     const char* name;
@@ -406,17 +406,17 @@ class PlayAlongTest : public SoundServerTimingTest, public ::testing::WithParamI
 
 TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithTheNotes) {
     test::EnsureQtApplication();
-    const std::vector<double> marks = {0.25, 1.25, 2.25, 3.25, 4.25};
+    const std::vector<double> marks = {0.125, 0.625, 1.125, 1.625, 2.125};
     // Where the player pauses the recording in the second row: Pause, pressed
-    // 1.5 s in, is handled when the player next lets events run (at 2 s), and
-    // noticed once the third rest has started (at 3 s), which sounds on for
-    // half its length.
-    constexpr double kPausedAt = 3.5;
+    // 0.75 s in, is handled when the player next lets events run (at 1 s),
+    // and noticed once the third rest has started (at 1.5 s), which sounds on
+    // for half its length.
+    constexpr double kPausedAt = 1.75;
     const QString scorePath = WorkPath("score.zel");
-    ASSERT_TRUE(WriteBursts(WorkPath("score-T60.Wav"), 5.5, marks, kMarks));
+    ASSERT_TRUE(WriteBursts(WorkPath("score-T120.Wav"), 2.75, marks, kMarks));
     ScoreDocument score;
     score.ScoreFileName = scorePath;
-    const std::vector<QByteArray> lines = {"       ", "TEMPO 60", "RHYTM4/4", "14  8", "03  8", "03  8", "03  8", "03  8"};
+    const std::vector<QByteArray> lines = {"       ", "TEMPO120", "RHYTM4/4", "14  8", "03  8", "03  8", "03  8", "03  8"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         score.ScoreLines[static_cast<int>(i) + 1] = LineBuf(lines[i]);
     }
@@ -439,9 +439,9 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithTheNotes) {
     StartHearing();
     sent.ClearMessages();
     if (GetParam().pause) {
-        // Play again handled in the pause loop, a second after the pause.
-        QTimer::singleShot(1500, [&] { PauseCmd_Click(player.Transport); });
-        QTimer::singleShot(4500, [&] { PlayCmd_Click(player.Transport); });
+        // Play again handled in the pause loop, half a second after the pause.
+        QTimer::singleShot(750, [&] { PauseCmd_Click(player.Transport); });
+        QTimer::singleShot(2250, [&] { PlayCmd_Click(player.Transport); });
     }
     player.Play();
     QThread::msleep(300);
