@@ -21,13 +21,9 @@ Q_LOGGING_CATEGORY(lcMidiOut, "nuvelo.midi.fluidsynth", QtWarningMsg)
 // that opens a device wins.
 const char* const kAudioDrivers[] = {"pipewire", "alsa"};
 
-// The device is fed a block at a time, kept kBlocks blocks ahead: large enough
-// that a busy desktop keeps up and the sound thread wakes some 40 times a
-// second, small enough to keep the notes close to their moments. The same as
-// every other output of the program.
-constexpr int kBlockFrames = 1024;
-constexpr int kBlocks = PulseOutput::kBlocks;
-static_assert(kBlockFrames == static_cast<int>(PulseOutput::kBlockSeconds * FluidSynthMidiOut::kSampleRate + 0.5));
+// A fallback driver is fed as the sound server is.
+constexpr int kBlockFrames = SoundServerOutput::kBlockFrames;
+constexpr int kBlocks = SoundServerOutput::kBlocks;
 static_assert(FluidSynthMidiOut::kSampleRate == SoundServerOutput::kSampleRate);
 
 constexpr double kLongestLatency = 0.5;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <vector>
 
 #include "platform/timing_priority.h"
@@ -200,15 +199,6 @@ std::unique_ptr<PulseOutput> PulseOutput::Open(const Options& options, Render re
         return fail(why, kind);
     }
     return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(d)));
-}
-
-PulseOutput::Options PulseOutput::Options::AtRate(double sampleRate, int connectTimeoutMs) {
-    Options options;
-    options.sampleRate = sampleRate;
-    options.blockFrames = std::max(1, static_cast<int>(std::lround(kBlockSeconds * sampleRate)));
-    options.blocks = kBlocks;
-    options.connectTimeoutMs = connectTimeoutMs;
-    return options;
 }
 
 PulseOutput::PulseOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

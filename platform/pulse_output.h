@@ -16,24 +16,14 @@ public:
     // Renders `frames` frames into two channels, each zeroed before the call.
     using Render = std::function<void(int frames, float* left, float* right)>;
 
-    // Every output of the program is fed in blocks of the same length, kept
-    // as many blocks ahead, so that all of them are heard equally late after
-    // they render a frame, and a recording played along stays with the notes:
-    // 1,024 frames at 44.1 kHz (23 ms), three blocks ahead.
-    static constexpr double kBlockSeconds = 1024.0 / 44100.0;
-    static constexpr int kBlocks = 3;
-
     struct Options {
         double sampleRate = 44100.0;
         // Frames the server asks for at a time, and how many such blocks it
         // keeps ahead of what it plays.
         int blockFrames = 1024;
-        int blocks = kBlocks;
+        int blocks = 2;
         // How long to wait for a server that does not answer.
         int connectTimeoutMs = 2000;
-
-        // The program's block length and count at a sample rate.
-        static Options AtRate(double sampleRate, int connectTimeoutMs);
     };
 
     enum class Failure {

@@ -46,7 +46,7 @@ std::shared_ptr<SoundServerOutput> SoundServerOutput::Get(int connectTimeoutMs, 
         return open;
     }
     auto d = std::make_unique<Impl>();
-    const PulseOutput::Options options = PulseOutput::Options::AtRate(kSampleRate, connectTimeoutMs);
+    const PulseOutput::Options options{kSampleRate, kBlockFrames, kBlocks, connectTimeoutMs};
     d->l.resize(static_cast<size_t>(options.blockFrames));
     d->r.resize(static_cast<size_t>(options.blockFrames));
     Impl* mix = d.get();

@@ -18,6 +18,11 @@ namespace nuvelo {
 class SoundServerOutput {
 public:
     static constexpr double kSampleRate = 44100.0;
+    // The server is fed a block at a time, kept this many blocks ahead: large
+    // enough that a busy desktop keeps up and the sound thread wakes some 40
+    // times a second, small enough to keep the notes close to their moments.
+    static constexpr int kBlockFrames = 1024;
+    static constexpr int kBlocks = 3;
 
     // Renders `frames` frames of its sound into the two channels, each zeroed
     // before the call. Called on the output's own thread.
