@@ -1,9 +1,8 @@
-// A playback heard through a real sound server: a private PulseAudio server
-// with a null output whose monitor is recorded. The server is held up once
-// before the playback, as an underrun or an output moved to another device
-// does; every note is then heard once, at the score's spacing, the first soon
-// after its moment, and a note sent at once after the playback is heard at
-// once.
+// The program's sound heard through a real sound server: a private
+// PulseAudio server with a null output whose monitor is recorded. A playback
+// after the server was held up, the score's recording played along with a
+// playback, a take of the transcription window, and the opening of the output
+// on a server that answers late or not at all.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
