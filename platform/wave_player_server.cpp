@@ -244,11 +244,8 @@ void ServerWavePlayer::Pause() { Halt(); }
 void ServerWavePlayer::Stop() { Halt(); }
 
 void ServerWavePlayer::Rewind() {
-    if (!output_) {
-        return;
-    }
+    Halt();
     timeline_.Rewind();
-    voice_->Post(std::nullopt);
 }
 
 }  // namespace nuvelo
