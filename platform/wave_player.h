@@ -9,6 +9,7 @@ namespace nuvelo {
 
 class Clock;
 class SoundServerOutput;
+class WaveVoice;
 
 // The wave device: plays the score's recording along and, for the transcription
 // window, records from the microphone. Positions are milliseconds. A missing or
@@ -86,9 +87,10 @@ private:
 // window's thread from one note to the next). A command lands on the sound as
 // a note does on the synthesiser: given at a moment, it is heard the start
 // delay later. The sound keeps to the clock as the notes do: after a stall of
-// the server it goes on where the clock says, not where it stopped. Without a
-// server, or one that does not answer within half a second, Open fails. It
-// cannot record.
+// the server it goes on where the clock says, not where it stopped. The file
+// is read as it plays, on a thread of its own: Open reads its header only.
+// Without a server, or one that does not answer within half a second, Open
+// fails. It cannot record.
 class ServerWavePlayer : public WavePlayer {
 public:
     explicit ServerWavePlayer(Clock& clock);  // clock: not owned
@@ -110,13 +112,12 @@ public:
     bool Save(const QString&) override { return false; }
 
 private:
-    struct Voice;
     void Halt();
 
     Clock& clock_;
     QString nextFile_;
     WaveTimeline timeline_;
-    std::unique_ptr<Voice> voice_;
+    std::unique_ptr<WaveVoice> voice_;
     // Renders the voice, mixed with every other sound of the program, on its
     // own thread.
     std::shared_ptr<SoundServerOutput> output_;

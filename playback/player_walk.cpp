@@ -374,6 +374,20 @@ void ShowTransport(PlayerContext& c) {
     }
 }
 
+// Where the recording playing along goes on after a pause: the pause cuts the
+// sounding note short and the next note follows at once on Play, so the
+// recording goes on from where that next note belongs, not from where it was
+// paused, or it would stay behind the notes by what the pause cut. Nullopt
+// when it is not playing.
+std::optional<int> RecordingResumesAt(const SoundContext& sound) {
+    if (!sound.Recording.IsPlaying()) {
+        return std::nullopt;
+    }
+    const SoundingState& s = sound.State.Sounding;
+    const double cut = std::max(0.0, s.NoteStartTime + s.NoteSeconds - sound.clock.Now());
+    return sound.Recording.PositionMs() + RoundHalfEven(cut * 1000.0);
+}
+
 // The pause holds the sounding note for half its length and then silences it;
 // the walk waits for the events that resume or stop it.
 void HoldPaused(PlayerContext& c) {
@@ -385,6 +399,7 @@ void HoldPaused(PlayerContext& c) {
     if (s.SoundingNote >= 1 && s.SoundingNote <= 127) {
         sound.Midi.MidiNoteOff(s.SoundingNote, s.SoundingChannel);
     }
+    const std::optional<int> resumeAt = RecordingResumesAt(sound);
     s.NoteSeconds = 0;
     sound.Recording.Pause();
     host.PauseCmd.Border = 1;
@@ -405,7 +420,8 @@ void HoldPaused(PlayerContext& c) {
             host.PauseCmd.Border = 0;
             host.PlayCmd.Border = 1;
             ShowTransport(c);
-            sound.Recording.Play(std::exchange(s.WaveFromMs, std::nullopt));
+            // A position an "LvT=" line gave comes first.
+            sound.Recording.Play(s.WaveFromMs ? std::exchange(s.WaveFromMs, std::nullopt) : resumeAt);
         }
     }
 }

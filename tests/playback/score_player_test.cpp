@@ -4,6 +4,7 @@
 
 #include "player_fixture.h"
 #include "picture/render_gate.h"
+#include "support/sound_check.h"
 
 using namespace nuvelo;
 using test::NoteLine;
@@ -206,6 +207,38 @@ TEST_F(ScorePlayerTest, PauseFromTheEventPassHoldsHalfTheNoteThenResumes) {
     EXPECT_EQ(WaveCommands(wave), (std::vector<QString>{"Stop", "Pause", "Play 0", "Stop", "Close"}));
     EXPECT_EQ(HangingNotes(), Lines{});
     ExpectStopped();
+}
+
+// The pause cuts the sounding note short and the next note follows at once on
+// Play: the recording played along goes on from where that next note belongs,
+// so that it stays with the notes.
+TEST_F(ScorePlayerTest, AResumedRecordingGoesOnWhereTheNextNoteBelongs) {
+    ASSERT_TRUE(test::WriteSilentWav(TempPath("Shur-T60.Wav"), 10.0));
+    wave.SetFile(TempPath("Shur-T60.Wav"));
+    ASSERT_TRUE(wave.Open());
+    host.PlayWavBorder = 1;
+    SetElements({NoteLine(1, 3, 8), NoteLine(2, 3, 8), NoteLine(3, 3, 8), NoteLine(4, 3, 8)});
+    int soundNotes = 0;
+    pump.At([&](int, PumpPoint p) { return p == PumpPoint::SoundNote && ++soundNotes == 2; },
+            [&] { state.Transport.IsPaused = true; });
+    pump.At([](int, PumpPoint p) { return p == PumpPoint::PauseLoop; },
+            [&] {
+                clock.Advance(3.0);
+                state.Transport.IsPaused = false;
+            });
+    Play();
+
+    EXPECT_EQ(NoteOns(), (Lines{"0 60/3", "1000 62/3", "4500 64/3", "5500 65/3"}));
+    // Paused half-way through note 2, 1.5 s into the recording; it goes on
+    // from 2 s, where note 3 belongs, as note 3 starts.
+    std::vector<std::string> played;
+    for (const auto& e : wave.Log()) {
+        if (e.command == "Play" || e.command == "Pause") {
+            played.push_back(std::to_string(std::lround(e.time * 1000)) + " " + e.command.toStdString() + " " +
+                             std::to_string(e.fromMs.value_or(-1)) + " at " + std::to_string(e.positionMs));
+        }
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"0 Play 0 at 0", "1500 Pause -1 at 1500", "4500 Play 2000 at 2000"}));
 }
 
 TEST_F(ScorePlayerTest, PauseAfterARestSendsNoNoteOff) {

@@ -346,90 +346,71 @@ std::vector<double> BurstStarts(const std::vector<float>& tone, int rate) {
 // 6 kHz, high above the notes and quieter than they are.
 constexpr Bursts kMarks{6000.0, 0.030, 2000};
 
-// Hands every command to the real player, noting when each was given.
-class NotedWavePlayer final : public WavePlayer {
-public:
-    NotedWavePlayer(WavePlayer& player, Clock& clock) : player_(player), clock_(clock) {}
-    void SetFile(const QString& path) override { player_.SetFile(path); }
-    bool Open() override { return player_.Open(); }
-    void Close() override { player_.Close(); }
-    bool IsOpen() const override { return player_.IsOpen(); }
-    void Play(std::optional<int> fromMs) override {
-        Note("Play");
-        player_.Play(fromMs);
-    }
-    void Pause() override {
-        Note("Pause");
-        player_.Pause();
-    }
-    void Stop() override { player_.Stop(); }
-    void Rewind() override { player_.Rewind(); }
-    bool IsPlaying() const override { return player_.IsPlaying(); }
-    int PositionMs() const override { return player_.PositionMs(); }
-    int LengthMs() const override { return player_.LengthMs(); }
-    bool CanRecord() const override { return false; }
-    bool Record() override { return false; }
-    bool Save(const QString&) override { return false; }
-
-    // When the last command of that name was given.
-    double Last(const QString& command) const {
-        for (auto it = noted_.rbegin(); it != noted_.rend(); ++it) {
-            if (it->second == command) {
-                return it->first;
-            }
-        }
-        return -1.0;
-    }
-
-private:
-    void Note(const QString& command) { noted_.push_back({clock_.Now(), command}); }
-    WavePlayer& player_;
-    Clock& clock_;
-    std::vector<std::pair<double, QString>> noted_;
-};
-
-// "Play Wav" on: the score's recording plays along with a playback through the
-// real player, whose thread waits out each note without letting events run,
-// as the window's thread does in the program. A quarter note at tempo 120,
-// then four half-second rests; the recording holds a mark an eighth of a
-// second into each of its half seconds. Each mark is heard where the note
-// says the recording is, also across a pause: the player pauses the recording
-// when it notices the pause (half a rest later), and goes on with it when the
-// playback does.
-struct PlayAlongRow {
-    const char* name;
-    bool pause;
-};
-
-class PlayAlongTest : public SoundServerTimingTest, public ::testing::WithParamInterface<PlayAlongRow> {};
-
-TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithTheNotes) {
-    test::EnsureQtApplication();
-    const std::vector<double> marks = {0.125, 0.625, 1.125, 1.625, 2.125};
-    // Where the player pauses the recording in the second row: Pause, pressed
-    // 0.75 s in, is handled when the player next lets events run (at 1 s),
-    // and noticed once the third rest has started (at 1.5 s), which sounds on
-    // for half its length.
-    constexpr double kPausedAt = 1.75;
-    const QString scorePath = WorkPath("score.zel");
-    ASSERT_TRUE(WriteBursts(WorkPath("score-T120.Wav"), 2.75, marks, kMarks));
+// A score of `notes` quarter notes, up the scale, at `tempo`, saved nowhere:
+// only its path names its recording.
+ScoreDocument QuarterNotes(const QString& scorePath, int notes, int tempo) {
     ScoreDocument score;
     score.ScoreFileName = scorePath;
-    const std::vector<QByteArray> lines = {"       ", "TEMPO120", "RHYTM4/4", "14  8", "03  8", "03  8", "03  8", "03  8"};
+    std::vector<QByteArray> lines = {"       ", "TEMPO" + QByteArray::number(tempo).rightJustified(3, ' '), "RHYTM4/4"};
+    for (int i = 0; i < notes; ++i) {
+        lines.push_back(QByteArray::number(1 + i % 7) + "4  8");
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         score.ScoreLines[static_cast<int>(i) + 1] = LineBuf(lines[i]);
     }
     score.ScoreLineCount = static_cast<int>(lines.size());
+    return score;
+}
+
+// The moments of the playback's notes, as the player sent them.
+std::vector<double> NoteMoments(const RecordingMidiOut& sent) {
+    std::vector<double> moments;
+    for (std::size_t i = 0; i < sent.Messages().size(); ++i) {
+        const auto& m = sent.Messages()[i];
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && sent.IdealTimes()[i]) {
+            moments.push_back(*sent.IdealTimes()[i]);
+        }
+    }
+    return moments;
+}
+
+// "Play Wav" on: the score's recording plays along with a playback through the
+// real player, whose thread waits out each note without letting events run,
+// as the window's thread does in the program. Eight quarter notes at tempo
+// 120; the recording holds a mark an eighth of a second into each. Every mark
+// is heard with its note: straight; across a pause, which cuts the sounding
+// note at half its length and lets the next one follow at once on Play; and
+// after the sound server was held up for half a second, which swallows what
+// it should have played meanwhile.
+struct PlayAlongRow {
+    const char* name;
+    enum { Straight, Paused, ServerHeldUp } kind;
+};
+
+void PrintTo(const PlayAlongRow& row, std::ostream* os) { *os << row.name; }
+
+class PlayAlongTest : public SoundServerTimingTest, public ::testing::WithParamInterface<PlayAlongRow> {};
+
+TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
+    test::EnsureQtApplication();
+    constexpr int kQuarters = 8;
+    constexpr double kIntoTheNote = 0.125;
+    std::vector<double> marks;
+    for (int k = 0; k < kQuarters; ++k) {
+        marks.push_back(kIntoTheNote + 0.5 * k);
+    }
+    const QString scorePath = WorkPath("score.zel");
+    ASSERT_TRUE(WriteBursts(WorkPath("score-T120.Wav"), 4.5, marks, kMarks));
+    const ScoreDocument score = QuarterNotes(scorePath, kQuarters, 120);
 
     QtEventPump pump;
     ScriptedDialogs dialogs;
     auto synth = CreateFluidSynthMidiOut(clock);
     RecordingMidiOut sent(clock);
     test::TeeMidiOut port(*synth, sent);
-    auto device = CreateQtWavePlayer(clock);
-    device->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
-    NotedWavePlayer recording(*device, clock);
-    HeadlessPlayer player(port, dialogs, clock, pump, score, &recording);
+    auto recording = CreateQtWavePlayer(clock);
+    recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
+    HeadlessPlayer player(port, dialogs, clock, pump, score, recording.get());
     ASSERT_TRUE(player.Prepare({}));
     player.Transport.ScorePath = [&] { return scorePath; };
     player.Transport.DialogHoldsFileName = [] { return true; };
@@ -437,50 +418,80 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithTheNotes) {
 
     StartHearing();
     sent.ClearMessages();
-    if (GetParam().pause) {
-        // Play again handled in the pause loop, half a second after the pause.
-        QTimer::singleShot(750, [&] { PauseCmd_Click(player.Transport); });
-        QTimer::singleShot(2250, [&] { PlayCmd_Click(player.Transport); });
+    std::thread holder;
+    double releasedAt = 0.0;
+    switch (GetParam().kind) {
+    case PlayAlongRow::Straight:
+        break;
+    case PlayAlongRow::Paused:
+        // Pause is handled when the player next lets events run (as note 4
+        // starts, at 1.5 s) and noticed half-way through note 5; Play comes
+        // in the pause loop.
+        QTimer::singleShot(1300, [&] { PauseCmd_Click(player.Transport); });
+        QTimer::singleShot(2300, [&] { PlayCmd_Click(player.Transport); });
+        break;
+    case PlayAlongRow::ServerHeldUp:
+        // Released between two marks, clear of the few blocks after it that
+        // the output places before the server's refill shows its pace.
+        holder = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+            Server().Hold();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Server().Release();
+            releasedAt = clock.Now();
+        });
+        break;
     }
+    const double playedAt = clock.Now();
     player.Play();
+    if (holder.joinable()) {
+        holder.join();
+    }
     QThread::msleep(300);
     ASSERT_TRUE(StopHearing());
 
-    double noteAt = -1.0;
-    for (std::size_t i = 0; i < sent.Messages().size() && noteAt < 0; ++i) {
-        const auto& m = sent.Messages()[i];
-        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
-            noteAt = sent.IdealTimes()[i].value_or(-1.0);
-        }
-    }
-    ASSERT_GT(noteAt, 0.0);
-    // The marks, and the note before the first of them.
+    const std::vector<double> moments = NoteMoments(sent);
+    ASSERT_EQ(moments.size(), static_cast<std::size_t>(kQuarters));
+    // The marks, and the first note before them.
     const std::vector<double> heard = BurstStarts(BandPass(audio, rate, kMarks.hertz, 20.0), rate);
     ASSERT_FALSE(heard.empty());
     const auto beforeMarks = static_cast<long>((heard.front() - 0.05) * rate);
     ASSERT_GT(beforeMarks, 0);
     const std::vector<double> note = Onsets({audio.begin(), audio.begin() + beforeMarks}, rate);
     ASSERT_EQ(note.size(), 1u);
-    ASSERT_EQ(heard.size(), marks.size()) << "every mark heard, once";
-    const double noteHeard = heardFrom + note.front();
-    EXPECT_GT(noteHeard - noteAt, 0.0);
+    const double lag = heardFrom + note.front() - moments.front();
+    EXPECT_GT(lag, 0.0);
+    EXPECT_LT(heardFrom + note.front() - playedAt, 0.3) << "the first note soon after Play";
 
-    // Where each mark belongs: with the note, as far into the playback as
-    // into the recording; after a pause, as much later as the recording
-    // stood still.
-    const double stood = GetParam().pause ? recording.Last("Play") - recording.Last("Pause") : 0.0;
-    std::vector<double> belongs;
-    for (double mark : marks) {
-        belongs.push_back(noteHeard + mark + (GetParam().pause && mark > kPausedAt ? stood : 0.0));
+    if (GetParam().kind == PlayAlongRow::ServerHeldUp) {
+        EXPECT_GE(heard.size(), marks.size() - 2) << "no more than the marks the hold swallowed are lost";
+        const auto after = std::count_if(heard.begin(), heard.end(),
+                                         [&](double h) { return heardFrom + h > releasedAt + 0.1; });
+        EXPECT_GE(after, 3) << "marks heard after the hold";
+    } else {
+        EXPECT_EQ(heard.size(), marks.size()) << "every mark heard, once";
     }
-    EXPECT_NEAR(heardFrom + heard[0], belongs[0], 0.050) << "the note heard " << noteHeard - noteAt << " s late";
-    for (std::size_t k = 1; k < marks.size(); ++k) {
-        EXPECT_NEAR(heard[k] - heard[k - 1], belongs[k] - belongs[k - 1], 0.020) << "mark " << k;
+    // How long after its note's moment each mark is heard: the first as far
+    // into the recording as into the playback, every other one as the first.
+    std::vector<double> afterTheirNotes;
+    for (double h : heard) {
+        const double at = heardFrom + h - lag - kIntoTheNote;
+        const double moment = *std::min_element(moments.begin(), moments.end(), [at](double a, double b) {
+            return std::abs(a - at) < std::abs(b - at);
+        });
+        afterTheirNotes.push_back(heardFrom + h - lag - moment);
+    }
+    EXPECT_NEAR(afterTheirNotes.front(), kIntoTheNote, 0.050);
+    for (std::size_t k = 1; k < heard.size(); ++k) {
+        EXPECT_NEAR(afterTheirNotes[k], afterTheirNotes.front(), 0.020)
+            << "mark heard " << heard[k] - heard.front() << " s after the first";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Recording, PlayAlongTest,
-                         ::testing::Values(PlayAlongRow{"Straight", false}, PlayAlongRow{"PausedAndResumed", true}),
+                         ::testing::Values(PlayAlongRow{"Straight", PlayAlongRow::Straight},
+                                           PlayAlongRow{"PausedAndResumed", PlayAlongRow::Paused},
+                                           PlayAlongRow{"ServerHeldUp", PlayAlongRow::ServerHeldUp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An output that finds no server, or one that does not answer, fails its open
