@@ -494,6 +494,93 @@ INSTANTIATE_TEST_SUITE_P(Recording, PlayAlongTest,
                                            PlayAlongRow{"ServerHeldUp", PlayAlongRow::ServerHeldUp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The program's resident memory, in bytes.
+long long ResidentBytes() {
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// A recording of ten minutes at 48 kHz in stereo, as phones and most
+// recorders write one, with a mark an eighth of a second into every second:
+// the first note is heard at once after Play, the marks with the notes, and
+// the program holds no more of the file than it plays.
+TEST_F(SoundServerTimingTest, ALongRecordingAtAnotherRateStartsAtOnceAndHoldsLittleOfIt) {
+    test::EnsureQtApplication();
+    constexpr int kFileRate = 48000;
+    constexpr int kSeconds = 600;
+    constexpr double kIntoTheSecond = 0.125;
+    const QString scorePath = WorkPath("long.zel");
+    {
+        SF_INFO info{};
+        info.samplerate = kFileRate;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(QFile::encodeName(WorkPath("long-T60.Wav")).constData(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<short> second(2 * kFileRate, 0);
+        const auto first = static_cast<std::size_t>(kIntoTheSecond * kFileRate);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kMarks.seconds * kFileRate); ++i) {
+            const auto v = static_cast<short>(kMarks.amplitude * std::sin(2 * M_PI * kMarks.hertz * static_cast<double>(i) / kFileRate));
+            second[2 * (first + i)] = second[2 * (first + i) + 1] = v;
+        }
+        for (int s = 0; s < kSeconds; ++s) {
+            ASSERT_EQ(sf_writef_short(file, second.data(), kFileRate), kFileRate);
+        }
+        ASSERT_EQ(sf_close(file), 0);
+    }
+    const ScoreDocument score = QuarterNotes(scorePath, 3, 60);
+
+    QtEventPump pump;
+    ScriptedDialogs dialogs;
+    auto synth = CreateFluidSynthMidiOut(clock);
+    RecordingMidiOut sent(clock);
+    test::TeeMidiOut port(*synth, sent);
+    auto recording = CreateQtWavePlayer(clock);
+    recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
+    HeadlessPlayer player(port, dialogs, clock, pump, score, recording.get());
+    ASSERT_TRUE(player.Prepare({}));
+    player.Transport.ScorePath = [&] { return scorePath; };
+    player.Transport.DialogHoldsFileName = [] { return true; };
+    player.Host.PlayWavBorder = 1;
+
+    StartHearing();
+    sent.ClearMessages();
+    const long long before = ResidentBytes();
+    std::atomic<bool> playing{true};
+    long long most = before;
+    std::thread watch([&] {
+        while (playing) {
+            most = std::max(most, ResidentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const double playedAt = clock.Now();
+    player.Play();
+    playing = false;
+    watch.join();
+    QThread::msleep(300);
+    ASSERT_TRUE(StopHearing());
+
+    EXPECT_LT(most - before, 64ll << 20) << "bytes more while it played";
+    const std::vector<double> moments = NoteMoments(sent);
+    ASSERT_EQ(moments.size(), 3u);
+    const std::vector<double> heard = BurstStarts(BandPass(audio, rate, kMarks.hertz, 20.0), rate);
+    ASSERT_EQ(heard.size(), 3u) << "a mark in every second the score plays";
+    const auto beforeMarks = static_cast<long>((heard.front() - 0.05) * rate);
+    ASSERT_GT(beforeMarks, 0);
+    const std::vector<double> note = Onsets({audio.begin(), audio.begin() + beforeMarks}, rate);
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_LT(heardFrom + note.front() - playedAt, 0.3) << "the first note soon after Play";
+    EXPECT_NEAR(heard.front() - note.front(), kIntoTheSecond, 0.050);
+    for (std::size_t k = 1; k < heard.size(); ++k) {
+        EXPECT_NEAR(heard[k] - heard[k - 1], 1.0, 0.020) << "mark " << k;
+    }
+}
+
 // An output that finds no server, or one that does not answer, fails its open
 // within its time and says why, and renders nothing.
 TEST(PulseOutputTest, NoServerOrAServerThatDoesNotAnswerFailsTheOpenInTime) {
