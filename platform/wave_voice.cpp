@@ -112,7 +112,7 @@ WaveVoice::~WaveVoice() {
 }
 
 bool WaveVoice::Fill(Segment& s, std::int64_t frames, std::vector<float>& piece) {
-    while (true) {
+    while (!stopping_) {
         std::optional<std::int64_t> seekTo;
         int want = 0;
         {
@@ -149,6 +149,7 @@ bool WaveVoice::Fill(Segment& s, std::int64_t frames, std::vector<float>& piece)
             return false;
         }
     }
+    return true;
 }
 
 WaveVoice::Segment* WaveVoice::StartSegment(std::int64_t from) {

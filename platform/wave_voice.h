@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -73,8 +74,9 @@ private:
 
     Segment* StartSegment(std::int64_t from);
     // Reads on until the segment holds `frames` ahead of its play position
-    // (the end of the file, or a failure, ends it); false once it has ended.
-    static bool Fill(Segment& segment, std::int64_t frames, std::vector<float>& piece);
+    // (the end of the file, or a failure, ends it), or the voice closes;
+    // false once it has ended.
+    bool Fill(Segment& segment, std::int64_t frames, std::vector<float>& piece);
     void ReadAhead();
     // Frames to hold silent at `frame` because the sound is ahead of its
     // moments; skips ahead where it is behind them.
@@ -96,7 +98,9 @@ private:
     std::mutex segmentsMutex_;
     std::condition_variable wake_;
     std::vector<std::unique_ptr<Segment>> segments_;
-    bool stopping_ = false;
+    // Read outside the lock too, so that closing never waits for the
+    // read-ahead to read seconds of sound.
+    std::atomic<bool> stopping_{false};
     std::thread reader_;
     // The commanding thread's piece buffer for the first moments.
     std::vector<float> firstPiece_;
