@@ -60,8 +60,6 @@ public:
     // channels, which come zeroed; silent frames are left as they are.
     void Pull(int frames, float* left, float* right);
 
-    const SoundStream& Stream() const { return stream_; }
-
     void Apply(const StreamMessage&) override;
     void Render(int offset, int frames) override;
 
