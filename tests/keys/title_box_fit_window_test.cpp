@@ -86,7 +86,42 @@ QString TitleOf(int length, Script script) {
     return title;
 }
 
-class TitleBoxFitTest : public test::WiredAppTest, public ::testing::WithParamInterface<FitCase> {
+// The window as the user drives it: the mouse and the keys go to the window,
+// which hands them on as the toolkit hands on what the system sends.
+class TitleBoxWindowTest : public test::WiredAppTest {
+protected:
+    void MouseWindow(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QWindow* window = app->Form().windowHandle();
+        const QPointF local(at);
+        const QPointF global = window->mapToGlobal(local);
+        QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    // A press and release of the left button at `at` of the window.
+    void ClickWindow(QPoint at) {
+        MouseWindow(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        MouseWindow(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void KeyWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QWindow* window = app->Form().windowHandle();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &release);
+    }
+    // The strip's middle row, at the caret's place before `position` of its
+    // text, on the window.
+    QPoint OnStrip(int position) {
+        TitleBox* box = app->Form().DescriptText;
+        EXPECT_LT(box->height(), app->Form().DescriptLabel->height()) << "a strip";
+        QTextCursor at(box->document());
+        at.setPosition(position);
+        const QPoint onBox(box->viewport()->mapTo(box, box->cursorRect(at).center()).x(), box->height() / 2);
+        return box->mapTo(&app->Form(), onBox);
+    }
+};
+
+class TitleBoxFitTest : public TitleBoxWindowTest, public ::testing::WithParamInterface<FitCase> {
 protected:
     // Started with a score whose title is `title`, at view size `viewSize`, in edit mode.
     Form1& OpenedInEditMode(const QString& title, int viewSize) {
@@ -350,36 +385,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleStripClickTest, ::testing::ValuesIn(StripCl
 // The steps that found the click's caret missing, through the window as the
 // user gives them: each click on the strip that Esc leaves puts the next
 // letter where it was.
-class TitleStripLettersTest : public test::WiredAppTest {
-protected:
-    // A press and release of the left button at `at` of the window.
-    void ClickWindow(QPoint at) {
-        QWindow* window = app->Form().windowHandle();
-        const QPointF local(at);
-        const QPointF global = window->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &release);
-    }
-    void KeyWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-        QWindow* window = app->Form().windowHandle();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QCoreApplication::sendEvent(window, &release);
-    }
-    // The strip's middle row, at the caret's place before `position` of its
-    // text, on the window.
-    QPoint OnStrip(int position) {
-        TitleBox* box = app->Form().DescriptText;
-        EXPECT_LT(box->height(), app->Form().DescriptLabel->height()) << "a strip";
-        QTextCursor at(box->document());
-        at.setPosition(position);
-        const QPoint onBox(box->viewport()->mapTo(box, box->cursorRect(at).center()).x(), box->height() / 2);
-        return box->mapTo(&app->Form(), onBox);
-    }
-};
+class TitleStripLettersTest : public TitleBoxWindowTest {};
 
 TEST_F(TitleStripLettersTest, EachLetterGoesWhereTheStripWasClicked) {
     Application& a = StartedAndOpened(test::FixturePath("score_signed_persian_title.zel"));
