@@ -43,6 +43,15 @@ TitleBox::TitleBox(QWidget* parent) : PlainTextBox(parent) {
             KeepLinesUnscrolled();
         }
     });
+    // No line fits the strip whole, so the text area counts one to scroll
+    // down to there: a drag from the strip to below it would scroll it, and
+    // leave it so for the clicks after. The strip keeps its lines where the
+    // open box shows them.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && IsStrip()) {
+            verticalScrollBar()->setRange(0, 0);
+        }
+    });
     MakeRoomForMarks();
 }
 

@@ -471,8 +471,12 @@ TEST_P(TitleStripDragTest, SelectsFromThePressToThePointer) {
     QCoreApplication::processEvents();
     TitleBox* box = f.DescriptText;
     const QString title = TitleOf(c.length, c.script);
-    const Stroke strokes[] = {
-        {Drag::AlongStrip, 3, 11, true}, {Drag::DownIntoLine, 12, 5, true}, {Drag::HeldStill, 7, 7, true}};
+    // The third stroke is left with Esc as it is, a strip still: the click
+    // after it lands where the strip shows the title all the same.
+    const Stroke strokes[] = {{Drag::AlongStrip, 3, 11, true},
+                              {Drag::DownIntoLine, 12, 5, true},
+                              {Drag::DownIntoLine, 12, 5, false},
+                              {Drag::HeldStill, 7, 7, true}};
     for (const Stroke& s : strokes) {
         SCOPED_TRACE(Name(s.drag) + " from " + std::to_string(s.from) + " to " + std::to_string(s.to));
         DragOnStrip(s);
