@@ -43,8 +43,19 @@ TitleBox::TitleBox(QWidget* parent) : PlainTextBox(parent) {
             KeepLinesUnscrolled();
         }
     });
+    // No line fits the strip whole, so the text area counts one to scroll
+    // down to there: a drag from the strip to below it would scroll it, and
+    // leave it so for the clicks after. The strip keeps its lines where the
+    // open box shows them.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && IsStrip()) {
+            verticalScrollBar()->setRange(0, 0);
+        }
+    });
     MakeRoomForMarks();
 }
+
+bool TitleBox::IsStrip() const { return height() < lineHeight_ + 2 * document()->documentMargin(); }
 
 void TitleBox::KeepLinesUnscrolled() {
     // Right to left, the bar's start (no offset) is its maximum.
@@ -166,8 +177,7 @@ void TitleBox::KeepCaretClearOfBorder() {
 void TitleBox::ShowHorizontalBarForWidestLine() {
     // The strip, thinner than a line, never shows the bar: it would take
     // the whole strip, and the click that opens the box with it.
-    const bool strip = height() < lineHeight_ + 2 * document()->documentMargin();
-    const bool wider = !strip && LineWiderThan(viewport()->width());
+    const bool wider = !IsStrip() && LineWiderThan(viewport()->width());
     // A centred line wider than the text area would begin left of it, where
     // no scrolling reaches; from the left edge every part of it is in reach,
     // right to left too.
@@ -189,34 +199,46 @@ void TitleBox::ShowHorizontalBarForWidestLine() {
     }
 }
 
-bool TitleBox::viewportEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            break;
-        default:
-            return PlainTextBox::viewportEvent(event);
-    }
-    // The margin above the first line belongs to it, as in any text box: the
-    // text area would put the caret at the title's start there, whatever the
-    // x. The strip may not reach below the margin at all, and the click that
-    // opens it is released in the margin of the open box.
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const qreal firstLine = cursorRect(QTextCursor(document())).center().y();
-    const qreal y = mouse->position().y();
+namespace {
+
+// `handle` given `event`, or, for a place in the margin above the first line
+// of `box`, the same event on the middle of that line. The text area would
+// put the caret at the title's start there, whatever the x. The strip may not
+// reach below the margin at all, and the click that opens it is released in
+// the margin of the open box.
+template <typename Handle>
+void OnFirstLine(const QPlainTextEdit& box, QMouseEvent* event, Handle handle) {
+    const qreal firstLine = box.cursorRect(QTextCursor(box.document())).center().y();
+    const qreal y = event->position().y();
     if (y < 0 || y >= firstLine) {
-        return PlainTextBox::viewportEvent(event);
+        handle(event);
+        return;
     }
     const QPointF down(0, firstLine - y);
-    QMouseEvent onLine(mouse->type(), mouse->position() + down, mouse->scenePosition() + down,
-                       mouse->globalPosition() + down, mouse->button(), mouse->buttons(), mouse->modifiers(),
-                       mouse->pointingDevice());
-    onLine.setTimestamp(mouse->timestamp());
-    const bool handled = PlainTextBox::viewportEvent(&onLine);
+    QMouseEvent onLine(event->type(), event->position() + down, event->scenePosition() + down,
+                       event->globalPosition() + down, event->button(), event->buttons(), event->modifiers(),
+                       event->pointingDevice());
+    onLine.setTimestamp(event->timestamp());
+    handle(&onLine);
     event->setAccepted(onLine.isAccepted());
-    return handled;
+}
+
+}  // namespace
+
+void TitleBox::mousePressEvent(QMouseEvent* event) {
+    OnFirstLine(*this, event, [this](QMouseEvent* e) { PlainTextBox::mousePressEvent(e); });
+}
+
+void TitleBox::mouseMoveEvent(QMouseEvent* event) {
+    OnFirstLine(*this, event, [this](QMouseEvent* e) { PlainTextBox::mouseMoveEvent(e); });
+}
+
+void TitleBox::mouseReleaseEvent(QMouseEvent* event) {
+    OnFirstLine(*this, event, [this](QMouseEvent* e) { PlainTextBox::mouseReleaseEvent(e); });
+}
+
+void TitleBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    OnFirstLine(*this, event, [this](QMouseEvent* e) { PlainTextBox::mouseDoubleClickEvent(e); });
 }
 
 void TitleBox::resizeEvent(QResizeEvent* event) {

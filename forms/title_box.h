@@ -42,13 +42,23 @@ public:
     int HorizontalBarHeightAt(int width) const;
 
 protected:
-    bool viewportEvent(QEvent* event) override;
+    // A place in the margin above the first line counts on that line, as in
+    // any text box. The handlers take it, not the text area's events: the
+    // place moved onto the line lies below a strip, so a drag from the strip
+    // starts the text area's drag scrolling, which hands the pointer's place
+    // on the screen straight to the move handler.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The thin strip that the committed title leaves: thinner than a line.
+    bool IsStrip() const;
     // The horizontal bar by the widest line itself: the text area reports a
     // few pixels more than its lines once a line has grown shorter.
     void ShowHorizontalBarForWidestLine();

@@ -3,6 +3,8 @@
 // view size.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -14,10 +16,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -86,7 +90,42 @@ QString TitleOf(int length, Script script) {
     return title;
 }
 
-class TitleBoxFitTest : public test::WiredAppTest, public ::testing::WithParamInterface<FitCase> {
+// The window as the user drives it: the mouse and the keys go to the window,
+// which hands them on as the toolkit hands on what the system sends.
+class TitleBoxWindowTest : public test::WiredAppTest {
+protected:
+    void MouseWindow(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QWindow* window = app->Form().windowHandle();
+        const QPointF local(at);
+        const QPointF global = window->mapToGlobal(local);
+        QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    // A press and release of the left button at `at` of the window.
+    void ClickWindow(QPoint at) {
+        MouseWindow(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        MouseWindow(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void KeyWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QWindow* window = app->Form().windowHandle();
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(window, &release);
+    }
+    // The strip's middle row, at the caret's place before `position` of its
+    // text, on the window.
+    QPoint OnStrip(int position) {
+        TitleBox* box = app->Form().DescriptText;
+        EXPECT_LT(box->height(), app->Form().DescriptLabel->height()) << "a strip";
+        QTextCursor at(box->document());
+        at.setPosition(position);
+        const QPoint onBox(box->viewport()->mapTo(box, box->cursorRect(at).center()).x(), box->height() / 2);
+        return box->mapTo(&app->Form(), onBox);
+    }
+};
+
+class TitleBoxFitTest : public TitleBoxWindowTest, public ::testing::WithParamInterface<FitCase> {
 protected:
     // Started with a score whose title is `title`, at view size `viewSize`, in edit mode.
     Form1& OpenedInEditMode(const QString& title, int viewSize) {
@@ -347,39 +386,134 @@ std::vector<FitCase> StripClickCases() {
 INSTANTIATE_TEST_SUITE_P(Table, TitleStripClickTest, ::testing::ValuesIn(StripClickCases()),
                          [](const auto& info) { return Name(info.param); });
 
+// A drag that begins with a press on the strip selects from the character
+// boundary under the press to the one under the pointer, as the same drag in
+// the open box does, and typing replaces just that; a press held still puts
+// the caret under it. The button is held before the release for as long as
+// the text area's drag scrolling, which reads the pointer's place on the
+// screen, takes to have its turn.
+class TitleStripDragTest : public TitleBoxFitTest {
+protected:
+    enum class Drag { AlongStrip, DownIntoLine, HeldStill };
+
+    struct Stroke {
+        Drag drag;
+        int from;  // caret boundaries of the title
+        int to;
+        bool typedOver;  // an X typed over the selection, else Esc at once
+    };
+
+    static std::string Name(Drag drag) {
+        switch (drag) {
+            case Drag::AlongStrip:
+                return "along the strip";
+            case Drag::DownIntoLine:
+                return "down into the line";
+            case Drag::HeldStill:
+                return "held still";
+        }
+        return {};
+    }
+
+    static void Hold(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // The pointer at `at` of the window, where the system puts it, and the
+    // move the window hears of it.
+    void MoveWindow(QPoint at) {
+        QCursor::setPos(app->Form().windowHandle()->mapToGlobal(at));
+        MouseWindow(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        Hold(10);
+    }
+
+    void DragOnStrip(const Stroke& s) {
+        Form1& f = app->Form();
+        TitleBox* box = f.DescriptText;
+        const QPoint press = OnStrip(s.from);
+        const QPoint end = OnStrip(s.to);
+        QCursor::setPos(f.windowHandle()->mapToGlobal(press));
+        MouseWindow(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        QPoint at = press;
+        if (s.drag == Drag::DownIntoLine) {
+            // Straight down into the lower part of the line as the open box
+            // shows it, below the strip.
+            const QRect line = box->cursorRect(QTextCursor(box->document()));
+            at.ry() = box->viewport()->mapTo(&f, QPoint(0, line.top() + line.height() * 3 / 4)).y();
+            ASSERT_GT(at.y(), box->mapTo(&f, QPoint(0, box->height())).y());
+            MoveWindow(at);
+        }
+        if (s.drag == Drag::HeldStill) {
+            MoveWindow(press);
+        } else {
+            constexpr int kSteps = 4;
+            const QPoint start = at;
+            for (int i = 1; i <= kSteps; ++i) {
+                at.rx() = start.x() + (end.x() - start.x()) * i / kSteps;
+                MoveWindow(at);
+            }
+        }
+        Hold(250);
+        MouseWindow(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+TEST_P(TitleStripDragTest, SelectsFromThePressToThePointer) {
+    const FitCase& c = GetParam();
+    LeaveStrip(c);
+    if (HasFatalFailure()) {
+        return;
+    }
+    Form1& f = app->Form();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    TitleBox* box = f.DescriptText;
+    const QString title = TitleOf(c.length, c.script);
+    // The third stroke is left with Esc as it is, a strip still: the click
+    // after it lands where the strip shows the title all the same.
+    const Stroke strokes[] = {{Drag::AlongStrip, 3, 11, true},
+                              {Drag::DownIntoLine, 12, 5, true},
+                              {Drag::DownIntoLine, 12, 5, false},
+                              {Drag::HeldStill, 7, 7, true}};
+    for (const Stroke& s : strokes) {
+        SCOPED_TRACE(Name(s.drag) + " from " + std::to_string(s.from) + " to " + std::to_string(s.to));
+        DragOnStrip(s);
+        if (HasFatalFailure()) {
+            return;
+        }
+        // A release on the strip is a click into it, which opens it; one
+        // below it is not, and the box opens with the first key typed.
+        if (s.drag != Drag::DownIntoLine) {
+            EXPECT_GE(box->height(), f.DescriptLabel->height()) << "the release opens the box";
+        }
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->textCursor().selectionStart(), std::min(s.from, s.to));
+        EXPECT_EQ(box->textCursor().selectionEnd(), std::max(s.from, s.to));
+        EXPECT_EQ(box->textCursor().position(), s.to);
+        if (s.typedOver) {
+            KeyWindow(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+            EXPECT_EQ(box->text(), QString(title).replace(std::min(s.from, s.to), std::abs(s.to - s.from), "X"));
+            EXPECT_GE(box->height(), f.DescriptLabel->height()) << "open";
+            // The title typed again for the next stroke.
+            KeyWindow(Qt::Key_A, Qt::ControlModifier);
+            for (const QChar letter : title) {
+                KeyWindow(Qt::Key_A, Qt::NoModifier, QString(letter));
+            }
+        }
+        KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+        ASSERT_EQ(f.DescriptLabel->text(), title);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleStripDragTest, ::testing::ValuesIn(StripClickCases()),
+                         [](const auto& info) { return Name(info.param); });
+
 // The steps that found the click's caret missing, through the window as the
 // user gives them: each click on the strip that Esc leaves puts the next
 // letter where it was.
-class TitleStripLettersTest : public test::WiredAppTest {
-protected:
-    // A press and release of the left button at `at` of the window.
-    void ClickWindow(QPoint at) {
-        QWindow* window = app->Form().windowHandle();
-        const QPointF local(at);
-        const QPointF global = window->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &release);
-    }
-    void KeyWindow(int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-        QWindow* window = app->Form().windowHandle();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-        QCoreApplication::sendEvent(window, &release);
-    }
-    // The strip's middle row, at the caret's place before `position` of its
-    // text, on the window.
-    QPoint OnStrip(int position) {
-        TitleBox* box = app->Form().DescriptText;
-        EXPECT_LT(box->height(), app->Form().DescriptLabel->height()) << "a strip";
-        QTextCursor at(box->document());
-        at.setPosition(position);
-        const QPoint onBox(box->viewport()->mapTo(box, box->cursorRect(at).center()).x(), box->height() / 2);
-        return box->mapTo(&app->Form(), onBox);
-    }
-};
+class TitleStripLettersTest : public TitleBoxWindowTest {};
 
 TEST_F(TitleStripLettersTest, EachLetterGoesWhereTheStripWasClicked) {
     Application& a = StartedAndOpened(test::FixturePath("score_signed_persian_title.zel"));
