@@ -374,6 +374,31 @@ std::vector<double> NoteMoments(const RecordingMidiOut& sent) {
     return moments;
 }
 
+// The real player as the window runs it, with "Play Wav" on and the score's
+// recording on the real wave player, started as late as the notes sound; the
+// messages to the synthesiser are also noted with their moments.
+struct PlayAlongRig {
+    PlayAlongRig(Clock& clock, const ScoreDocument& score, const QString& scorePath)
+        : synth(CreateFluidSynthMidiOut(clock)),
+          sent(clock),
+          port(*synth, sent),
+          recording(CreateQtWavePlayer(clock)),
+          player(port, dialogs, clock, pump, score, recording.get()) {
+        recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
+        player.Transport.ScorePath = [scorePath] { return scorePath; };
+        player.Transport.DialogHoldsFileName = [] { return true; };
+        player.Host.PlayWavBorder = 1;
+    }
+
+    QtEventPump pump;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MidiOutPort> synth;
+    RecordingMidiOut sent;
+    test::TeeMidiOut port;
+    std::unique_ptr<WavePlayer> recording;
+    HeadlessPlayer player;
+};
+
 // "Play Wav" on: the score's recording plays along with a playback through the
 // real player, whose thread waits out each note without letting events run,
 // as the window's thread does in the program. Eight quarter notes at tempo
@@ -403,21 +428,12 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
     ASSERT_TRUE(WriteBursts(WorkPath("score-T120.Wav"), 4.5, marks, kMarks));
     const ScoreDocument score = QuarterNotes(scorePath, kQuarters, 120);
 
-    QtEventPump pump;
-    ScriptedDialogs dialogs;
-    auto synth = CreateFluidSynthMidiOut(clock);
-    RecordingMidiOut sent(clock);
-    test::TeeMidiOut port(*synth, sent);
-    auto recording = CreateQtWavePlayer(clock);
-    recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
-    HeadlessPlayer player(port, dialogs, clock, pump, score, recording.get());
+    PlayAlongRig rig(clock, score, scorePath);
+    HeadlessPlayer& player = rig.player;
     ASSERT_TRUE(player.Prepare({}));
-    player.Transport.ScorePath = [&] { return scorePath; };
-    player.Transport.DialogHoldsFileName = [] { return true; };
-    player.Host.PlayWavBorder = 1;
 
     StartHearing();
-    sent.ClearMessages();
+    rig.sent.ClearMessages();
     std::thread holder;
     double releasedAt = 0.0;
     switch (GetParam().kind) {
@@ -450,7 +466,7 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
     QThread::msleep(300);
     ASSERT_TRUE(StopHearing());
 
-    const std::vector<double> moments = NoteMoments(sent);
+    const std::vector<double> moments = NoteMoments(rig.sent);
     ASSERT_EQ(moments.size(), static_cast<std::size_t>(kQuarters));
     // The marks, and the first note before them.
     const std::vector<double> heard = BurstStarts(BandPass(audio, rate, kMarks.hertz, 20.0), rate);
@@ -534,21 +550,12 @@ TEST_F(SoundServerTimingTest, ALongRecordingAtAnotherRateStartsAtOnceAndHoldsLit
     }
     const ScoreDocument score = QuarterNotes(scorePath, 3, 60);
 
-    QtEventPump pump;
-    ScriptedDialogs dialogs;
-    auto synth = CreateFluidSynthMidiOut(clock);
-    RecordingMidiOut sent(clock);
-    test::TeeMidiOut port(*synth, sent);
-    auto recording = CreateQtWavePlayer(clock);
-    recording->SetStartDelayMs(static_cast<int>(std::lround(synth->OutputLatency() * 1000.0)));
-    HeadlessPlayer player(port, dialogs, clock, pump, score, recording.get());
+    PlayAlongRig rig(clock, score, scorePath);
+    HeadlessPlayer& player = rig.player;
     ASSERT_TRUE(player.Prepare({}));
-    player.Transport.ScorePath = [&] { return scorePath; };
-    player.Transport.DialogHoldsFileName = [] { return true; };
-    player.Host.PlayWavBorder = 1;
 
     StartHearing();
-    sent.ClearMessages();
+    rig.sent.ClearMessages();
     const long long before = ResidentBytes();
     std::atomic<bool> playing{true};
     long long most = before;
@@ -566,7 +573,7 @@ TEST_F(SoundServerTimingTest, ALongRecordingAtAnotherRateStartsAtOnceAndHoldsLit
     ASSERT_TRUE(StopHearing());
 
     EXPECT_LT(most - before, 64ll << 20) << "bytes more while it played";
-    const std::vector<double> moments = NoteMoments(sent);
+    const std::vector<double> moments = NoteMoments(rig.sent);
     ASSERT_EQ(moments.size(), 3u);
     const std::vector<double> heard = BurstStarts(BandPass(audio, rate, kMarks.hertz, 20.0), rate);
     ASSERT_EQ(heard.size(), 3u) << "a mark in every second the score plays";
