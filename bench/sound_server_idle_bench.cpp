@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/fluidsynth_synth.h"
 #include "platform/midi_out_fluidsynth.h"
+#include "bench_server.h"
 #include "support/pulse_server.h"
 
 namespace {
@@ -90,16 +91,10 @@ private:
 };
 
 void BM_SoundServerIdle(benchmark::State& state) {
-    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
-        state.SkipWithError(why.toStdString().c_str());
+    const std::unique_ptr<test::PulseServer> server = bench::StartServerOrSkip(state);
+    if (!server) {
         return;
     }
-    test::PulseServer server;
-    if (!server.Ok()) {
-        state.SkipWithError(server.Error().toStdString().c_str());
-        return;
-    }
-    server.UseInThisProcess();
     qputenv("NUVELO_SOUNDFONT", kSoundfont);
     SystemClock clock;
     std::unique_ptr<FluidSynthMidiOut> own;
@@ -127,11 +122,11 @@ void BM_SoundServerIdle(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const long long wakeUps0 = WakeUps();
         const double own0 = OwnCpuSeconds();
-        const double server0 = CpuSeconds(server.Pid());
+        const double server0 = CpuSeconds(server->Pid());
         std::this_thread::sleep_for(std::chrono::seconds(3));
         wakeUps += WakeUps() - wakeUps0;
         ownCpu += OwnCpuSeconds() - own0;
-        serverCpu += CpuSeconds(server.Pid()) - server0;
+        serverCpu += CpuSeconds(server->Pid()) - server0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     own.reset();

@@ -5,16 +5,16 @@
 // read as it plays, so neither its length nor its rate should show here.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <sndfile.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/wave_player.h"
+#include "bench_server.h"
 #include "support/pulse_server.h"
+#include "support/sound_check.h"
 
 namespace {
 
@@ -23,11 +23,7 @@ using namespace nuvelo;
 constexpr int kSeconds = 600;
 
 bool WriteQuietRecording(const QString& path, int rate) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    SNDFILE* file = test::CreateWav(path, rate, 2, SF_FORMAT_PCM_16);
     if (!file) {
         return false;
     }
@@ -40,16 +36,10 @@ bool WriteQuietRecording(const QString& path, int rate) {
 }
 
 void BM_StartTheRecording(benchmark::State& state) {
-    if (const QString why = test::PulseServer::Missing(); !why.isEmpty()) {
-        state.SkipWithError(why.toStdString().c_str());
+    const std::unique_ptr<test::PulseServer> server = bench::StartServerOrSkip(state);
+    if (!server) {
         return;
     }
-    test::PulseServer server;
-    if (!server.Ok()) {
-        state.SkipWithError(server.Error().toStdString().c_str());
-        return;
-    }
-    server.UseInThisProcess();
     QTemporaryDir folder;
     const QString path = folder.path() + "/long-T60.Wav";
     if (!WriteQuietRecording(path, state.range(0) == 0 ? 48000 : 44100)) {

@@ -3,7 +3,6 @@
 // pulls in bursts, and reading a file piece by piece at another rate.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -16,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/wave_reader.h"
 #include "platform/wave_voice.h"
+#include "support/sound_check.h"
 #include "support/test_env.h"
 
 using namespace nuvelo;
@@ -30,11 +30,7 @@ constexpr double kLatency = 0.05;
 constexpr double kMarkScale = 1 << 20;
 
 bool WriteCountingWav(const QString& path, double seconds) {
-    SF_INFO info{};
-    info.samplerate = static_cast<int>(kRate);
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    SNDFILE* file = test::CreateWav(path, static_cast<int>(kRate), 1, SF_FORMAT_FLOAT);
     if (!file) {
         return false;
     }
@@ -216,11 +212,7 @@ TEST_F(WaveVoiceTest, AFileAtAnotherRateReadPieceByPieceIsTheWholeFileConverted)
         file[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * M_PI * 1250.0 * static_cast<double>(i) / kFileRate));
     }
     const QString path = TempPath("stereo48.wav");
-    SF_INFO info{};
-    info.samplerate = kFileRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* out = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    SNDFILE* out = test::CreateWav(path, kFileRate, 2, SF_FORMAT_FLOAT);
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(sf_writef_float(out, file.data(), kFrames), kFrames);
     ASSERT_EQ(sf_close(out), 0);
@@ -268,11 +260,7 @@ TEST_F(WaveVoiceTest, AFileAtAnotherRateReadPieceByPieceIsTheWholeFileConverted)
 // What cannot be played is refused at the header.
 TEST_F(WaveVoiceTest, AWaveReaderRefusesWhatItCannotPlay) {
     ASSERT_TRUE(test::WriteFileBytes(TempPath("text.wav"), "RIFF but not really a wave file\r\n"));
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 3;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* three = sf_open(QFile::encodeName(TempPath("three.wav")).constData(), SFM_WRITE, &info);
+    SNDFILE* three = test::CreateWav(TempPath("three.wav"), 44100, 3, SF_FORMAT_PCM_16);
     ASSERT_NE(three, nullptr);
     const std::vector<short> frame(3 * 100, 100);
     sf_writef_short(three, frame.data(), 100);

@@ -143,16 +143,21 @@ float PeakBetween(const std::vector<float>& audio, int rate, double first, doubl
     return peak;
 }
 
-bool WriteSilentWav(const QString& path, double seconds) {
+SNDFILE* CreateWav(const QString& path, int rate, int channels, int subtype) {
     SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | subtype;
+    return sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+}
+
+bool WriteSilentWav(const QString& path, double seconds) {
+    constexpr int kRate = 8000;
+    SNDFILE* file = CreateWav(path, kRate, 1, SF_FORMAT_PCM_16);
     if (!file) {
         return false;
     }
-    const std::vector<short> silence(static_cast<std::size_t>(seconds * info.samplerate), 0);
+    const std::vector<short> silence(static_cast<std::size_t>(seconds * kRate), 0);
     const auto count = static_cast<sf_count_t>(silence.size());
     const bool written = sf_write_short(file, silence.data(), count) == count;
     return sf_close(file) == 0 && written;

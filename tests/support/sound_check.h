@@ -5,6 +5,7 @@
 // by the spectral peak; and a MIDI port that hands every message to two ports
 // (the renderer and the recorder, so that timing is read from the messages).
 #include <QString>
+#include <sndfile.h>
 
 #include <cstdint>
 #include <ostream>
@@ -47,6 +48,10 @@ double ToneFrequency(const std::vector<float>& audio, int rate);
 // Equal-tempered frequency of a MIDI key moved by `semitones`.
 double KeyFrequency(int key, double semitones = 0.0);
 double Cents(double frequency, double reference);
+
+// A new WAV file open for writing, in libsndfile's `subtype` (SF_FORMAT_PCM_16,
+// SF_FORMAT_FLOAT...); null when it cannot be created.
+SNDFILE* CreateWav(const QString& path, int rate, int channels, int subtype);
 
 // `seconds` of 16-bit mono silence as a WAV file.
 bool WriteSilentWav(const QString& path, double seconds);

@@ -246,11 +246,7 @@ bool WriteBursts(const QString& path, double seconds, const std::vector<double>&
                 bursts.amplitude * std::sin(2 * M_PI * bursts.hertz * static_cast<double>(i) / kRate));
         }
     }
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    SNDFILE* file = test::CreateWav(path, kRate, 1, SF_FORMAT_PCM_16);
     if (!file) {
         return false;
     }
@@ -531,11 +527,7 @@ TEST_F(SoundServerTimingTest, ALongRecordingAtAnotherRateStartsAtOnceAndHoldsLit
     constexpr double kIntoTheSecond = 0.125;
     const QString scorePath = WorkPath("long.zel");
     {
-        SF_INFO info{};
-        info.samplerate = kFileRate;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* file = sf_open(QFile::encodeName(WorkPath("long-T60.Wav")).constData(), SFM_WRITE, &info);
+        SNDFILE* file = test::CreateWav(WorkPath("long-T60.Wav"), kFileRate, 2, SF_FORMAT_PCM_16);
         ASSERT_NE(file, nullptr);
         std::vector<short> second(2 * kFileRate, 0);
         const auto first = static_cast<std::size_t>(kIntoTheSecond * kFileRate);
@@ -726,11 +718,7 @@ TEST_F(SoundServerTimingTest, ARecordingOfTheTranscriptionWindowIsHeardWhole) {
     constexpr int kRate = 11025;
     constexpr double kSeconds = 1.5;
     const QString take = WorkPath("Tmp.Wav");
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-    SNDFILE* file = sf_open(QFile::encodeName(take).constData(), SFM_WRITE, &info);
+    SNDFILE* file = test::CreateWav(take, kRate, 1, SF_FORMAT_PCM_U8);
     ASSERT_NE(file, nullptr);
     std::vector<float> tone(static_cast<std::size_t>(kSeconds * kRate));
     for (std::size_t i = 0; i < tone.size(); ++i) {
