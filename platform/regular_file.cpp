@@ -3,37 +3,60 @@
 #include <QFile>
 
 #include <algorithm>
-
-#ifdef Q_OS_UNIX
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QFileInfo>
-#endif
 
 namespace nuvelo {
 
-#ifdef Q_OS_UNIX
+RegularFileDescriptor::RegularFileDescriptor(const QString& path) {
+    if (path.isEmpty()) {
+        return;
+    }
+    // Without O_NONBLOCK, opening a pipe waits until someone opens its other end.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return;
+    }
+    fd_ = fd;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        status_ = RegularFileStatus::ReadError;
+    } else if (!S_ISREG(info.st_mode)) {
+        status_ = RegularFileStatus::NotRegular;
+    } else {
+        // Reads of a regular file block as usual, as its readers expect.
+        const int flags = ::fcntl(fd_, F_GETFL);
+        status_ = flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0 ? RegularFileStatus::Ok
+                                                                                 : RegularFileStatus::ReadError;
+        size_ = info.st_size;
+    }
+    if (status_ != RegularFileStatus::Ok) {
+        ::close(std::exchange(fd_, -1));
+    }
+}
+
+RegularFileDescriptor::~RegularFileDescriptor() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+int RegularFileDescriptor::Release() { return std::exchange(fd_, -1); }
+
+bool OpenRegularFile(QFile& file, const QString& path) {
+    file.close();
+    RegularFileDescriptor fd(path);
+    if (!fd.Ok() || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return false;
+    }
+    fd.Release();
+    return true;
+}
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 RegularFileRead Failed(RegularFileStatus status) {
     RegularFileRead read;
@@ -44,31 +67,18 @@ RegularFileRead Failed(RegularFileStatus status) {
 }  // namespace
 
 RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
-    if (path.isEmpty()) {
-        return Failed(RegularFileStatus::CantOpen);
+    const RegularFileDescriptor fd(path);
+    if (!fd.Ok()) {
+        return Failed(fd.Status());
     }
-    // Without O_NONBLOCK, opening a pipe waits until someone opens its other end.
-    // The type is then checked on the opened file itself, so nothing can be
-    // swapped in between the check and the read.
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        return Failed(RegularFileStatus::CantOpen);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return Failed(RegularFileStatus::ReadError);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return Failed(RegularFileStatus::NotRegular);
-    }
-    if (info.st_size > maxBytes) {
+    if (fd.Size() > maxBytes) {
         return Failed(RegularFileStatus::TooBig);
     }
 
     RegularFileRead read;
     // One byte more than the cap shows a file that grew past it meanwhile.
     const qint64 limit = maxBytes + 1;
-    read.Bytes.resize(static_cast<qsizetype>(std::min<qint64>(info.st_size + 1, limit)));
+    read.Bytes.resize(static_cast<qsizetype>(std::min<qint64>(fd.Size() + 1, limit)));
     qint64 filled = 0;
     for (;;) {
         if (filled == read.Bytes.size()) {
@@ -77,7 +87,7 @@ RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
             }
             read.Bytes.resize(static_cast<qsizetype>(std::min<qint64>(filled * 2 + 4096, limit)));
         }
-        const ssize_t got = ::read(fd.get(), read.Bytes.data() + filled, static_cast<size_t>(read.Bytes.size() - filled));
+        const ssize_t got = ::read(fd.Get(), read.Bytes.data() + filled, static_cast<size_t>(read.Bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -96,43 +106,5 @@ RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
     read.Status = RegularFileStatus::Ok;
     return read;
 }
-
-#else
-
-RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
-    RegularFileRead read;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return read;
-    }
-    if (!info.isFile()) {
-        read.Status = RegularFileStatus::NotRegular;
-        return read;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return read;
-    }
-    if (file.isSequential()) {
-        read.Status = RegularFileStatus::NotRegular;
-        return read;
-    }
-    if (file.size() > maxBytes) {
-        read.Status = RegularFileStatus::TooBig;
-        return read;
-    }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        read.Status = RegularFileStatus::ReadError;
-    } else if (bytes.size() > maxBytes) {
-        read.Status = RegularFileStatus::TooBig;
-    } else {
-        read.Status = RegularFileStatus::Ok;
-        read.Bytes = std::move(bytes);
-    }
-    return read;
-}
-
-#endif
 
 }  // namespace nuvelo

@@ -1,13 +1,16 @@
 #pragma once
-// Reading a whole file for the file formats' readers. Only a regular file is
-// read: a named pipe would wait for a writer that never comes, a device such
-// as /dev/zero never ends, and a folder has no bytes; none of them can be a
-// document. The read is capped, so that a file that grows while it is read
-// cannot take all memory either.
+// Reading files whose names come from outside the program. Only a regular
+// file is read: a named pipe would wait for a writer that never comes, a
+// device such as /dev/zero never ends, and a folder has no bytes; none of them
+// can be a document or a recording. The file is opened without waiting on it
+// and its type checked on what was opened, so nothing can be swapped in
+// between the check and the read.
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+class QFile;
 
 namespace nuvelo {
 
@@ -19,14 +22,42 @@ enum class RegularFileStatus {
     ReadError,
 };
 
+// The regular file at `path` (links followed), open for reading; closed with
+// this unless its descriptor is handed on.
+class RegularFileDescriptor {
+public:
+    explicit RegularFileDescriptor(const QString& path);
+    ~RegularFileDescriptor();
+    RegularFileDescriptor(const RegularFileDescriptor&) = delete;
+    RegularFileDescriptor& operator=(const RegularFileDescriptor&) = delete;
+
+    RegularFileStatus Status() const { return status_; }
+    bool Ok() const { return status_ == RegularFileStatus::Ok; }
+    // The file's size when it was opened.
+    qint64 Size() const { return size_; }
+    int Get() const { return fd_; }
+    // Hands the descriptor on: the caller closes it from now on.
+    int Release();
+
+private:
+    int fd_ = -1;
+    RegularFileStatus status_ = RegularFileStatus::CantOpen;
+    qint64 size_ = 0;
+};
+
+// Opens the regular file at `path` into `file` for reading; false, with
+// `file` closed, for anything else.
+bool OpenRegularFile(QFile& file, const QString& path);
+
 struct RegularFileRead {
     RegularFileStatus Status = RegularFileStatus::CantOpen;
     QByteArray Bytes;  // the whole file when Status is Ok, else empty
     bool Ok() const { return Status == RegularFileStatus::Ok; }
 };
 
-// All bytes of the regular file at `path` (links followed), at most maxBytes.
-// Never waits on a pipe and never reads more than maxBytes + 1 bytes.
+// All bytes of the regular file at `path`, at most maxBytes. The read is
+// capped, so that a file that grows while it is read cannot take all memory
+// either: never more than maxBytes + 1 bytes are read.
 RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes);
 
 }  // namespace nuvelo

@@ -5,12 +5,13 @@
 
 #include "platform/clock.h"
 #include "platform/wave_player.h"
+#include "platform/wave_reader.h"
 
 namespace nuvelo {
 
 std::optional<int> WaveFileLengthMs(const QString& path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE* file = OpenWaveForReading(path, info);
     if (!file) {
         return std::nullopt;
     }

@@ -1,10 +1,11 @@
 #include "platform/wave_reader.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <samplerate.h>
 #include <sndfile.h>
+
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 
@@ -15,9 +16,19 @@ constexpr int kInputFrames = 4096;
 
 }  // namespace
 
+SNDFILE* OpenWaveForReading(const QString& path, SF_INFO& info) {
+    RegularFileDescriptor fd(path);
+    if (!fd.Ok()) {
+        return nullptr;
+    }
+    // The sound file library closes the descriptor from here on, also when
+    // it cannot read the file.
+    return sf_open_fd(fd.Release(), SFM_READ, &info, SF_TRUE);
+}
+
 std::unique_ptr<WaveReader> WaveReader::Open(const QString& path, double outputRate) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE* file = OpenWaveForReading(path, info);
     if (!file) {
         return nullptr;
     }

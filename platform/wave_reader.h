@@ -5,9 +5,15 @@
 #include <vector>
 
 struct sf_private_tag;
+struct SF_INFO;
 struct SRC_STATE_tag;
 
 namespace nuvelo {
+
+// Opens the wave file at `path` for reading, and fills `info` from its
+// header; null when it is no regular file (a pipe would hold the caller until
+// something writes to it) or not a sound file.
+sf_private_tag* OpenWaveForReading(const QString& path, SF_INFO& info);
 
 // Reads a wave file a piece at a time, at the rate the output plays: a file at
 // another rate is converted as it is read, with the converter's state carried

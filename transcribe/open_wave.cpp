@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/regular_file.h"
 #include "platform/wave_player.h"
 #include "transcribe/recording.h"
 #include "transcribe/wave_copy.h"
@@ -18,8 +19,8 @@ QString WaveOpening::Open(const QString& chosen, const QString& currentWave, con
         EmptyFile(files.FoundNotes);
     }
     QString current = chosen;
-    QFile file(chosen);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (OpenRegularFile(file, chosen)) {
         const QByteArray head = file.read(64);
         const qint64 length = file.size();
         file.close();

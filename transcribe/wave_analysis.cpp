@@ -14,6 +14,7 @@
 
 #include "platform/file_commit.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "transcribe/note_finder.h"
 
 namespace nuvelo {
@@ -153,8 +154,8 @@ private:
 // else read.
 class WaveBytes {
 public:
-    explicit WaveBytes(const QString& path) : file_(path) {
-        if (path.isEmpty() || !file_.open(QIODevice::ReadOnly)) {
+    explicit WaveBytes(const QString& path) {
+        if (!OpenRegularFile(file_, path)) {
             return;
         }
         length_ = file_.size();

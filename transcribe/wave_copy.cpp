@@ -1,12 +1,12 @@
 #include "transcribe/wave_copy.h"
 
-#include <QFile>
 
 #include <sndfile.h>
 
 #include <vector>
 
 #include "platform/file_commit.h"
+#include "platform/wave_reader.h"
 
 namespace nuvelo {
 
@@ -31,8 +31,7 @@ struct SoundFile {
 AnalysisCopyResult WriteAnalysisCopy(const QString& source, const QString& target) {
     SF_INFO inInfo{};
     SoundFile in;
-    const QByteArray sourceName = QFile::encodeName(source);
-    in.handle = sf_open(sourceName.constData(), SFM_READ, &inInfo);
+    in.handle = OpenWaveForReading(source, inInfo);
     if (in.handle == nullptr || inInfo.channels < 1 || inInfo.samplerate < 1) {
         return AnalysisCopyResult::Unreadable;
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "score/score_document.h"
 #include "transcribe/analysis_files.h"
 #include "transcribe/note_finder.h"
@@ -74,9 +75,10 @@ std::optional<WaveDrawing> ViewWave(TranscriptionSettings& settings, Transcripti
         return std::nullopt;
     }
     WaveDrawing drawing;
-    QFile wave(input.TextWaveFile);
-    // A missing or unreadable wave counts as an empty one.
-    state.Lenf97 = wave.open(QIODevice::ReadOnly) ? wave.size() : 0;
+    QFile wave;
+    // A missing or unreadable wave counts as an empty one, and so does one
+    // that is no regular file.
+    state.Lenf97 = OpenRegularFile(wave, input.TextWaveFile) ? wave.size() : 0;
     if (state.Lenf97 <= 0) {
         state.Lenf97 = 0;
         drawing.ScaleLeft = settings.PScaleLeft;

@@ -8,15 +8,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/wave_player.h"
 #include "platform/wave_reader.h"
 #include "platform/wave_voice.h"
+#include "support/qt_app.h"
 #include "support/sound_check.h"
 #include "support/test_env.h"
+#include "support/unusual_files.h"
 
 using namespace nuvelo;
 
@@ -267,6 +271,32 @@ TEST_F(WaveVoiceTest, AWaveReaderRefusesWhatItCannotPlay) {
     sf_close(three);
     for (const char* bad : {"text.wav", "three.wav", "missing.wav"}) {
         EXPECT_EQ(WaveReader::Open(TempPath(bad), kRate), nullptr) << bad;
+    }
+}
+
+// A recording that is no regular file is one that cannot be opened, at once:
+// a named pipe would hold the window until something wrote to it, and the
+// score then plays alone. The wave player of the program refuses it too.
+TEST_F(WaveVoiceTest, AWaveReaderRefusesWhatIsNoRegularFileWithoutWaiting) {
+    test::EnsureQtApplication();
+    const QString pipe = TempPath("pipe.in");
+    for (const test::SpecialFile& special : test::MakeSpecialFiles(TempPath(""), "RIFF", 1 << 20)) {
+        if (special.path.endsWith("huge.in")) {
+            // Only too big for the readers of whole files.
+            continue;
+        }
+        SCOPED_TRACE(special.name);
+        bool refused = false;
+        bool playerRefused = false;
+        EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(5), pipe, [&] {
+            refused = WaveReader::Open(special.path, kRate) == nullptr;
+            SystemClock clock;
+            const std::unique_ptr<WavePlayer> player = CreateQtWavePlayer(clock);
+            player->SetFile(special.path);
+            playerRefused = !player->Open() && !player->IsOpen();
+        })) << "the open waited";
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(playerRefused);
     }
 }
 

@@ -6,9 +6,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace nuvelo::test {
@@ -49,6 +54,34 @@ inline std::vector<SpecialFile> MakeSpecialFiles(const QString& folder, const QB
     }
     files.push_back({"a file one byte over the cap", huge});
     return files;
+}
+
+// Runs `work` and tells whether it ended within `limit`. Past the limit a
+// watchdog keeps opening the other end of `pipe`, which lets go of any reader
+// left waiting on it, so that the test fails instead of holding the run. The
+// work runs on the calling thread, so it may drive the windows.
+template <typename Work>
+bool EndsWithin(std::chrono::milliseconds limit, const QString& pipe, Work work) {
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    const QByteArray pipeName = QFile::encodeName(pipe);
+    std::thread watchdog([&done, limit, pipeName] {
+        if (done.wait_for(limit) == std::future_status::ready) {
+            return;
+        }
+        do {
+            const int writer = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        } while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const bool inTime = std::chrono::steady_clock::now() - start < limit;
+    ended.set_value();
+    watchdog.join();
+    return inTime;
 }
 
 }  // namespace nuvelo::test

@@ -15,10 +15,12 @@
 #include <sched.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -40,6 +42,7 @@
 #include "support/qt_app.h"
 #include "support/sound_check.h"
 #include "support/test_env.h"
+#include "support/unusual_files.h"
 
 namespace nuvelo {
 namespace {
@@ -505,6 +508,35 @@ INSTANTIATE_TEST_SUITE_P(Recording, PlayAlongTest,
                                            PlayAlongRow{"PausedAndResumed", PlayAlongRow::Paused},
                                            PlayAlongRow{"ServerHeldUp", PlayAlongRow::ServerHeldUp}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A recording that is a named pipe, not a file, cannot be opened: the score
+// plays alone, its first note at once after Play, and nothing waits for a
+// writer that never comes.
+TEST_F(SoundServerTimingTest, ARecordingThatIsNoRegularFileLeavesTheScoreToPlayAlone) {
+    test::EnsureQtApplication();
+    constexpr int kQuarters = 4;
+    const QString scorePath = WorkPath("score.zel");
+    const QString pipe = WorkPath("score-T120.Wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const ScoreDocument score = QuarterNotes(scorePath, kQuarters, 120);
+
+    PlayAlongRig rig(clock, score, scorePath);
+    HeadlessPlayer& player = rig.player;
+    ASSERT_TRUE(player.Prepare({}));
+
+    StartHearing();
+    double playedAt = 0.0;
+    EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(10), pipe, [&] {
+        playedAt = clock.Now();
+        player.Play();
+    })) << "the playback waited on the pipe";
+    QThread::msleep(300);
+    ASSERT_TRUE(StopHearing());
+
+    const std::vector<double> notes = Onsets(audio, rate);
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kQuarters)) << "every note heard";
+    EXPECT_LT(heardFrom + notes.front() - playedAt, 0.5) << "the first note soon after Play";
+}
 
 // The program's resident memory, in bytes.
 long long ResidentBytes() {

@@ -15,12 +15,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "app/fmeter_load.h"
 #include "forms/fmeter.h"
 #include "forms/form1.h"
 #include "forms/twips_geometry.h"
 #include "forms/wave_picture.h"
 #include "startup/startup_fixture.h"
+#include "support/unusual_files.h"
 #include "transcribe/wave_maker.h"
 
 namespace nuvelo {
@@ -272,6 +275,30 @@ TEST_F(FMeterWindowTest, CloseAndReopenResetsTheControlsAndKeepsTheVariables) {
     EXPECT_FALSE(QFile::exists(WorkPath("Tmp.Wav")));
     // The reference bends sent before stay on the channels.
     EXPECT_TRUE(Bends().empty());
+}
+
+// A wave chosen with "OPen Wave" that is no regular file (a named pipe would
+// hold the window until something wrote to it) is one that cannot be read:
+// the view shows no wave and the analysis finds nothing, at once.
+TEST_F(FMeterWindowTest, AChosenWaveThatIsNoRegularFileIsReadAsNoWave) {
+    Application& a = Started();
+    ShowTranscriptionWindow(a);
+    FMeter& m = Meter();
+    const QString pipe = TempPath("pipe.in");
+    for (const test::SpecialFile& special : test::MakeSpecialFiles(TempPath(""), "RIFF", 1 << 20)) {
+        if (special.path.endsWith("huge.in")) {
+            continue;
+        }
+        SCOPED_TRACE(special.name);
+        m.State.Lenf97 = 99;
+        dialogs.QueueOpenFile(special.path);
+        EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(5), pipe, [&] { m.CMOpenWave->click(); }))
+            << "the open waited";
+        EXPECT_EQ(m.TextWaveFile->text(), special.path);
+        EXPECT_EQ(m.State.Lenf97, 0);
+        EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(5), pipe, [&] { m.CmTranslate->click(); }))
+            << "the analysis waited";
+    }
 }
 
 TEST_F(FMeterWindowTest, AWaveIsDrawnAnalysedSelectedScrolledAndZoomed) {
