@@ -205,12 +205,15 @@ void WaveVoice::ReadAhead() {
 }
 
 void WaveVoice::Post(std::optional<std::int64_t> fromFrame) {
+    // The command belongs to the moment it was given, not to the end of the
+    // reading that starts it.
+    const double given = clock_.Now();
     Segment* segment = fromFrame && *fromFrame < frames_ ? StartSegment(*fromFrame) : nullptr;
     {
         std::lock_guard lock(commandsMutex_);
         commands_.push_back({segment ? fromFrame : std::nullopt, segment});
     }
-    stream_.Post(clock_.Now(), kCommand);
+    stream_.Post(given, kCommand);
 }
 
 void WaveVoice::Pull(int frames, float* left, float* right) {

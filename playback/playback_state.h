@@ -100,6 +100,15 @@ struct SoundingState {
     // The position (ms) the next Play of the recording starts from; whoever
     // plays it passes it on and clears it.
     std::optional<int> WaveFromMs;
+    // Where the recording playing along stands against the notes: it was last
+    // started from WaveAnchorMs (ms) at the moment WaveAnchorTime. A pause
+    // reckons from these, and from the notes' moments since, where the next
+    // note belongs on it.
+    double WaveAnchorMs = 0.0;
+    double WaveAnchorTime = 0.0;
+    // A pause was resumed: the recording goes on from here (ms) as the next
+    // sounding note starts.
+    std::optional<int> WaveResumeFromMs;
 
     // Index of the score line whose label carries the playing border.
     int HighlightedLine = 0;

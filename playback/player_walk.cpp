@@ -374,18 +374,26 @@ void ShowTransport(PlayerContext& c) {
     }
 }
 
-// Where the recording playing along goes on after a pause: the pause cuts the
-// sounding note short and the next note follows at once on Play, so the
-// recording goes on from where that next note belongs, not from where it was
-// paused, or it would stay behind the notes by what the pause cut. Nullopt
-// when it is not playing.
+// Where the recording playing along goes on after a pause: where the next
+// note belongs on it, which the pause cut short and which follows at once on
+// Play. That is reckoned from the notes, from where the recording was started
+// and the moments of the notes since; its own clock would also count the
+// time from the resume to the next note, which adds up over pauses. Nullopt
+// when it is not playing, or when a start is pending anyway (an "LvT=" line,
+// the first note).
 std::optional<int> RecordingResumesAt(const SoundContext& sound) {
-    if (!sound.Recording.IsPlaying()) {
+    const SoundingState& s = sound.State.Sounding;
+    if (s.WaveResumeFromMs) {
+        // Paused again before the next note came.
+        return s.WaveResumeFromMs;
+    }
+    if (s.WaveStartPending || !sound.Recording.IsPlaying()) {
         return std::nullopt;
     }
-    const SoundingState& s = sound.State.Sounding;
-    const double cut = std::max(0.0, s.NoteStartTime + s.NoteSeconds - sound.clock.Now());
-    return sound.Recording.PositionMs() + RoundHalfEven(cut * 1000.0);
+    // A "Dual" or "Stop" call leaves no length to wait for, but it waited out
+    // the note before it.
+    const double nextNote = std::max(s.NoteStartTime + s.NoteSeconds, s.LastWait.Deadline);
+    return RoundHalfEven(s.WaveAnchorMs + (nextNote - s.WaveAnchorTime) * 1000.0);
 }
 
 // The pause holds the sounding note for half its length and then silences it;
@@ -399,7 +407,7 @@ void HoldPaused(PlayerContext& c) {
     if (s.SoundingNote >= 1 && s.SoundingNote <= 127) {
         sound.Midi.MidiNoteOff(s.SoundingNote, s.SoundingChannel);
     }
-    const std::optional<int> resumeAt = RecordingResumesAt(sound);
+    s.WaveResumeFromMs = RecordingResumesAt(sound);
     s.NoteSeconds = 0;
     sound.Recording.Pause();
     host.PauseCmd.Border = 1;
@@ -420,8 +428,7 @@ void HoldPaused(PlayerContext& c) {
             host.PauseCmd.Border = 0;
             host.PlayCmd.Border = 1;
             ShowTransport(c);
-            // A position an "LvT=" line gave comes first.
-            sound.Recording.Play(s.WaveFromMs ? std::exchange(s.WaveFromMs, std::nullopt) : resumeAt);
+            // The recording goes on as the next note starts (SoundNote).
         }
     }
 }

@@ -113,6 +113,7 @@ bool SetUp(PlayerContext& c, WalkState& w) {
     t.IsPlaying = true;
     p.InPlayRange = false;
     sound.State.Sounding.WaveStartPending = true;
+    sound.State.Sounding.WaveResumeFromMs.reset();
     sound.State.Sounding.HighlightedLine = 0;
     if (sound.Score.ScoreFileName.trimmed().isEmpty()) {
         return false;
@@ -249,6 +250,7 @@ void RunClosingSteps(PlayerContext& c, WalkState& w) noexcept {
         sound.Recording.Close();
     });
     sound.State.Sounding.WaveStartPending = false;
+    sound.State.Sounding.WaveResumeFromMs.reset();
     t.StopRequested = false;
     t.IsPlaying = false;
     t.IsPaused = false;

@@ -48,12 +48,15 @@ void WritePlayLog(SoundContext& c, int key, double seconds) {
     }
 }
 
+// Count-in clicks, silences and the shortest rests never start the recording.
+bool StartsTheRecording(const SoundContext& c, int key, double seconds) {
+    return c.State.Sounding.NoteChannel != kCountInChannel &&
+           (key > 0 || (key == 0 && seconds > kShortestRecordingStartRest));
+}
+
 void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
     SoundingState& s = c.State.Sounding;
-    if (!s.WaveStartPending || s.NoteChannel == kCountInChannel) {
-        return;
-    }
-    if (!(key > 0 || (key == 0 && seconds > kShortestRecordingStartRest))) {
+    if (!s.WaveStartPending || !StartsTheRecording(c, key, seconds)) {
         return;
     }
     if (s.WaveSeekDone) {
@@ -63,10 +66,27 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
     }
     if (c.Host.PlayWavSelected()) {
         c.Recording.Play(std::exchange(s.WaveFromMs, std::nullopt));
+        s.WaveAnchorMs = c.Recording.PositionMs();
+        s.WaveAnchorTime = c.clock.Now();
     } else {
         c.Recording.Stop();
     }
+    // This start comes first: where it plays from is where the notes are.
+    s.WaveResumeFromMs.reset();
     s.WaveStartPending = false;
+}
+
+// After a pause the recording goes on with the next note, at the moment the
+// note starts: started at the resume, it would run on by the time the walk
+// takes to reach that note.
+void ResumeRecordingWithNote(SoundContext& c, int key, double seconds, double start) {
+    SoundingState& s = c.State.Sounding;
+    if (!s.WaveResumeFromMs || !StartsTheRecording(c, key, seconds)) {
+        return;
+    }
+    c.Recording.Play(*s.WaveResumeFromMs);
+    s.WaveAnchorMs = *std::exchange(s.WaveResumeFromMs, std::nullopt);
+    s.WaveAnchorTime = start;
 }
 
 void MarkPlayingLine(SoundContext& c) {
@@ -163,6 +183,7 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
     c.Pump.PumpOnce(PumpPoint::SoundNote);
     WaitOutSoundingNote(c);
     const double start = NoteStart(c);
+    ResumeRecordingWithNote(c, Key, Seconds, start);
     MarkPlayingLine(c);
     TimedSends timed(c, start);
 

@@ -1,7 +1,7 @@
 #include "playback/transport.h"
 
-
 #include "score/score_document.h"
+#include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/timing_priority.h"
 #include "platform/wave_player.h"
@@ -86,6 +86,11 @@ void StartRecording(TransportContext& c) {
     recording.Close();
     recording.Open();
     recording.Play(0);
+    // Started from its beginning now, whatever a pause had left pending.
+    SoundingState& s = sound.State.Sounding;
+    s.WaveAnchorMs = 0;
+    s.WaveAnchorTime = sound.clock.Now();
+    s.WaveResumeFromMs.reset();
 }
 
 }  // namespace

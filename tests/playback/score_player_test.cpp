@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "player_fixture.h"
 #include "picture/render_gate.h"
@@ -203,8 +205,9 @@ TEST_F(ScorePlayerTest, PauseFromTheEventPassHoldsHalfTheNoteThenResumes) {
     // Note 2 started, was held for half its length and switched off.
     EXPECT_NE(std::find(sent.begin(), sent.end(), "1500 83 3E 00"), sent.end());
     EXPECT_EQ(pauseBorder, 1);
-    // The resumed recording starts where the first note put it (From 0).
-    EXPECT_EQ(WaveCommands(wave), (std::vector<QString>{"Stop", "Pause", "Play 0", "Stop", "Close"}));
+    // "Play Wav" is off: the first note stopped the recording, and the
+    // resume does not start it.
+    EXPECT_EQ(WaveCommands(wave), (std::vector<QString>{"Stop", "Pause", "Stop", "Close"}));
     EXPECT_EQ(HangingNotes(), Lines{});
     ExpectStopped();
 }
@@ -240,6 +243,111 @@ TEST_F(ScorePlayerTest, AResumedRecordingGoesOnWhereTheNextNoteBelongs) {
     }
     EXPECT_EQ(played, (std::vector<std::string>{"0 Play 0 at 0", "1500 Pause -1 at 1500", "4500 Play 2000 at 2000"}));
 }
+
+// However often the playback is paused, each note after a resume starts with
+// the recording where that note belongs on it: the lengths of the notes before
+// it from the recording's start. Neither the pause's length nor the time the
+// walk takes from the resume to the next note moves it. Every note is paused
+// half-way, and the lengths vary (a quarter, an eighth, a dotted quarter).
+struct ResumeCase {
+    int pauses;
+    double gap;  // seconds from the resume to the next note's call
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.pauses << " pauses, gap " << c.gap; }
+
+class ResumedRecordingTest : public test::PlayerTest, public ::testing::WithParamInterface<ResumeCase> {
+protected:
+    // `action` at every pass of the pump at `point`, not only the first.
+    void AtEvery(PumpPoint point, std::function<void()> action) {
+        pump.At(
+            [point, action = std::move(action)](int, PumpPoint p) {
+                if (p == point) {
+                    action();
+                }
+                return false;
+            },
+            [] {});
+    }
+
+    // Where the recording stood at `time`, by the commands it was given.
+    double RecordingAt(double time) const {
+        double base = 0.0;
+        double since = 0.0;
+        bool playing = false;
+        for (const auto& e : wave.Log()) {
+            if (e.time > time + 1e-9) {
+                break;
+            }
+            if (e.command == "Play" || e.command == "Pause" || e.command == "Stop") {
+                playing = e.command == "Play";
+                base = e.positionMs;
+                since = e.time;
+            }
+        }
+        return playing ? base + (time - since) * 1000.0 : base;
+    }
+};
+
+TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
+    const ResumeCase c = GetParam();
+    ASSERT_TRUE(test::WriteSilentWav(TempPath("Shur-T60.Wav"), 40.0));
+    wave.SetFile(TempPath("Shur-T60.Wav"));
+    ASSERT_TRUE(wave.Open());
+    host.PlayWavBorder = 1;
+    const int lengths[] = {8, 4, 12};
+    std::vector<QByteArray> lines;
+    std::vector<double> places;
+    double place = 0.0;
+    for (int k = 0; k < c.pauses + 2; ++k) {
+        const int length = lengths[k % 3];
+        lines.push_back(NoteLine(1 + k % 7, 3, length));
+        places.push_back(place);
+        place += length * 125.0;
+    }
+    SetElements(lines);
+    int calls = 0;
+    int paused = 0;
+    bool resumed = false;
+    // Each note's call from the second on is paused while the note before
+    // it sounds, until the pauses are used up.
+    AtEvery(PumpPoint::SoundNote, [&] {
+        ++calls;
+        if (std::exchange(resumed, false)) {
+            clock.Advance(c.gap);
+        }
+        if (calls >= 2 && paused < c.pauses) {
+            state.Transport.IsPaused = true;
+        }
+    });
+    AtEvery(PumpPoint::PauseLoop, [&] {
+        ++paused;
+        clock.Advance(paused % 2 ? 2.5 : 0.7);
+        state.Transport.IsPaused = false;
+        resumed = true;
+    });
+    Play();
+
+    EXPECT_EQ(paused, c.pauses);
+    std::vector<double> starts;
+    for (const auto& m : port.Messages()) {
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+            starts.push_back(m.time);
+        }
+    }
+    ASSERT_EQ(starts.size(), places.size());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        EXPECT_NEAR(RecordingAt(starts[k]), places[k], 1.0) << "note " << k + 1 << " at " << starts[k] << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResumedRecordingTest,
+                         ::testing::Values(ResumeCase{1, 0.0}, ResumeCase{1, 0.020}, ResumeCase{3, 0.0},
+                                           ResumeCase{3, 0.020}, ResumeCase{10, 0.0}, ResumeCase{10, 0.020}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.pauses) + "Pauses" +
+                                    (info.param.gap > 0 ? "AndAGap" : "");
+                         });
 
 TEST_F(ScorePlayerTest, PauseAfterARestSendsNoNoteOff) {
     SetElements({NoteLine(1, 3, 8), NoteLine(0, 3, 8), NoteLine(2, 3, 8)});

@@ -22,9 +22,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -373,6 +375,23 @@ std::vector<double> NoteMoments(const RecordingMidiOut& sent) {
     return moments;
 }
 
+// The window's event pump, with a test's look at each pass.
+class WatchedPump final : public EventPump {
+public:
+    void PumpOnce(PumpPoint point) override {
+        events_.PumpOnce(point);
+        if (afterPass) {
+            afterPass(point);
+        }
+    }
+    void WaitForEvents(int maxMs) override { events_.WaitForEvents(maxMs); }
+
+    std::function<void(PumpPoint)> afterPass;
+
+private:
+    QtEventPump events_;
+};
+
 // The real player as the window runs it, with "Play Wav" on and the score's
 // recording on the real wave player, started as late as the notes sound; the
 // messages to the synthesiser are also noted with their moments.
@@ -389,7 +408,7 @@ struct PlayAlongRig {
         player.Host.PlayWavBorder = 1;
     }
 
-    QtEventPump pump;
+    WatchedPump pump;
     ScriptedDialogs dialogs;
     std::unique_ptr<MidiOutPort> synth;
     RecordingMidiOut sent;
@@ -401,14 +420,17 @@ struct PlayAlongRig {
 // "Play Wav" on: the score's recording plays along with a playback through the
 // real player, whose thread waits out each note without letting events run,
 // as the window's thread does in the program. Eight quarter notes at tempo
-// 120; the recording holds a mark an eighth of a second into each. Every mark
-// is heard with its note: straight; across a pause, which cuts the sounding
-// note at half its length and lets the next one follow at once on Play; and
-// after the sound server was held up for half a second, which swallows what
-// it should have played meanwhile.
+// 120 (or as many as a row says); the recording holds a mark an eighth of a
+// second into each. Every mark is heard with its note: straight; across a
+// pause, which cuts the sounding note at half its length and lets the next
+// one follow at once on Play; across ten pauses, each resumed some time
+// before the next note comes; and after the sound server was held up for half
+// a second, which swallows what it should have played meanwhile.
 struct PlayAlongRow {
     const char* name;
-    enum { Straight, Paused, ServerHeldUp } kind;
+    enum { Straight, Paused, PausedTenTimes, ServerHeldUp } kind;
+    int quarters = 8;
+    int tempo = 120;
 };
 
 void PrintTo(const PlayAlongRow& row, std::ostream* os) { *os << row.name; }
@@ -417,15 +439,17 @@ class PlayAlongTest : public SoundServerTimingTest, public ::testing::WithParamI
 
 TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
     test::EnsureQtApplication();
-    constexpr int kQuarters = 8;
+    const int kQuarters = GetParam().quarters;
+    const double quarter = 60.0 / GetParam().tempo;
     constexpr double kIntoTheNote = 0.125;
     std::vector<double> marks;
     for (int k = 0; k < kQuarters; ++k) {
-        marks.push_back(kIntoTheNote + 0.5 * k);
+        marks.push_back(kIntoTheNote + quarter * k);
     }
     const QString scorePath = WorkPath("score.zel");
-    ASSERT_TRUE(WriteBursts(WorkPath("score-T120.Wav"), 4.5, marks, kMarks));
-    const ScoreDocument score = QuarterNotes(scorePath, kQuarters, 120);
+    const QString tempo = QString::number(GetParam().tempo);
+    ASSERT_TRUE(WriteBursts(WorkPath("score-T" + tempo + ".Wav"), quarter * kQuarters + 0.5, marks, kMarks));
+    const ScoreDocument score = QuarterNotes(scorePath, kQuarters, GetParam().tempo);
 
     PlayAlongRig rig(clock, score, scorePath);
     HeadlessPlayer& player = rig.player;
@@ -435,6 +459,9 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
     rig.sent.ClearMessages();
     std::thread holder;
     double releasedAt = 0.0;
+    QTimer pauser;
+    int pauses = 0;
+    bool slowPass = false;
     switch (GetParam().kind) {
     case PlayAlongRow::Straight:
         break;
@@ -445,6 +472,38 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
         QTimer::singleShot(1300, [&] { PauseCmd_Click(player.Transport); });
         QTimer::singleShot(2300, [&] { PlayCmd_Click(player.Transport); });
         break;
+    case PlayAlongRow::PausedTenTimes: {
+        // Pause in the first event pass after the note that follows each
+        // resume: the player lets events run as each note starts, so the
+        // note after next is cut, every third note. Play comes some 0.3 s
+        // into each pause.
+        std::size_t notesAtResume = 0;
+        double pausedAt = 0.0;
+        // The event pass of the note after each resume takes a while, as one
+        // that redraws the window does.
+        rig.pump.afterPass = [&slowPass](PumpPoint point) {
+            if (point == PumpPoint::SoundNote && std::exchange(slowPass, false)) {
+                QThread::msleep(25);
+            }
+        };
+        pauser.setInterval(5);
+        QObject::connect(&pauser, &QTimer::timeout, [&, notesAtResume, pausedAt]() mutable {
+            const std::size_t notes = NoteMoments(rig.sent).size();
+            if (player.State.Transport.IsPaused) {
+                if (clock.Now() - pausedAt > 0.8) {
+                    PlayCmd_Click(player.Transport);
+                    notesAtResume = notes;
+                    slowPass = true;
+                }
+            } else if (pauses < 10 && notes > notesAtResume) {
+                PauseCmd_Click(player.Transport);
+                pausedAt = clock.Now();
+                ++pauses;
+            }
+        });
+        pauser.start();
+        break;
+    }
     case PlayAlongRow::ServerHeldUp:
         // Released between two marks, clear of the few blocks after it that
         // the output places before the server's refill shows its pace.
@@ -459,11 +518,15 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
     }
     const double playedAt = clock.Now();
     player.Play();
+    pauser.stop();
     if (holder.joinable()) {
         holder.join();
     }
     QThread::msleep(300);
     ASSERT_TRUE(StopHearing());
+    if (GetParam().kind == PlayAlongRow::PausedTenTimes) {
+        EXPECT_EQ(pauses, 10);
+    }
 
     const std::vector<double> moments = NoteMoments(rig.sent);
     ASSERT_EQ(moments.size(), static_cast<std::size_t>(kQuarters));
@@ -506,6 +569,7 @@ TEST_P(PlayAlongTest, EveryMarkOfTheRecordingIsHeardWithItsNote) {
 INSTANTIATE_TEST_SUITE_P(Recording, PlayAlongTest,
                          ::testing::Values(PlayAlongRow{"Straight", PlayAlongRow::Straight},
                                            PlayAlongRow{"PausedAndResumed", PlayAlongRow::Paused},
+                                           PlayAlongRow{"PausedTenTimes", PlayAlongRow::PausedTenTimes, 31, 180},
                                            PlayAlongRow{"ServerHeldUp", PlayAlongRow::ServerHeldUp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
