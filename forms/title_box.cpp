@@ -226,7 +226,17 @@ void OnFirstLine(const QPlainTextEdit& box, QMouseEvent* event, Handle handle) {
 }  // namespace
 
 void TitleBox::mousePressEvent(QMouseEvent* event) {
-    OnFirstLine(*this, event, [this](QMouseEvent* e) { PlainTextBox::mousePressEvent(e); });
+    OnFirstLine(*this, event, [this](QMouseEvent* e) {
+        // A press on the selection starts a new selection, as anywhere else
+        // in the box. The text area would instead start dragging the selected
+        // text, and a drag's loop waits for a release: one that had already
+        // come, or that its drag scrolling's late moves run past, never ends.
+        if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier) &&
+            textCursor().hasSelection()) {
+            setTextCursor(cursorForPosition(e->position().toPoint()));
+        }
+        PlainTextBox::mousePressEvent(e);
+    });
 }
 
 void TitleBox::mouseMoveEvent(QMouseEvent* event) {

@@ -113,6 +113,18 @@ protected:
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
         QCoreApplication::sendEvent(window, &release);
     }
+    static void Hold(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The pointer at `at` of the window, where the system puts it, and the
+    // move the window hears of it, with the left button held.
+    void MoveWindow(QPoint at) {
+        QCursor::setPos(app->Form().windowHandle()->mapToGlobal(at));
+        MouseWindow(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        Hold(10);
+    }
     // The strip's middle row, at the caret's place before `position` of its
     // text, on the window.
     QPoint OnStrip(int position) {
@@ -415,20 +427,6 @@ protected:
         return {};
     }
 
-    static void Hold(int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-
-    // The pointer at `at` of the window, where the system puts it, and the
-    // move the window hears of it.
-    void MoveWindow(QPoint at) {
-        QCursor::setPos(app->Form().windowHandle()->mapToGlobal(at));
-        MouseWindow(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-        Hold(10);
-    }
-
     void DragOnStrip(const Stroke& s) {
         Form1& f = app->Form();
         TitleBox* box = f.DescriptText;
@@ -508,6 +506,237 @@ TEST_P(TitleStripDragTest, SelectsFromThePressToThePointer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TitleStripDragTest, ::testing::ValuesIn(StripClickCases()),
+                         [](const auto& info) { return Name(info.param); });
+
+// A stroke that begins in the title box, on the strip that Esc leaves or in
+// the open box, and leaves it upwards, downwards or past either end, with the
+// title selected before the press or not. The press starts a new selection
+// there, as a press anywhere in the box does, never a drag of the selected
+// text: a drag's loop waits for a release, and one that had come already
+// (the text area's drag scrolling moves on after it) left the program
+// answering nothing. After each stroke the selection runs from the press to
+// the pointer, a typed letter replaces it, and Open answers with its
+// question; the same while a score plays.
+enum class StrokeStart { Strip, OpenBox };
+
+struct DragOutCase {
+    StrokeStart start;
+    bool playing;
+};
+
+std::string Name(const DragOutCase& c) {
+    return std::string(c.start == StrokeStart::Strip ? "Strip" : "OpenBox") + (c.playing ? "Playing" : "Stopped");
+}
+
+void PrintTo(const DragOutCase& c, std::ostream* os) { *os << Name(c); }
+
+class TitleDragOutTest : public TitleBoxWindowTest, public ::testing::WithParamInterface<DragOutCase> {
+protected:
+    enum class Toward { Up, Down, PastLeft, PastRight };
+
+    struct Stroke {
+        Toward toward;
+        bool selected;  // the whole title selected before the press
+        int from;       // caret boundaries of the title
+        int over;       // the pointer leaves over this one, up or down
+        int to;         // where the selection ends
+    };
+
+    static constexpr int kNotes = 10;
+
+    static std::string Name(const Stroke& s) {
+        const char* towards[] = {"up", "down", "past the left end", "past the right end"};
+        return std::string(towards[static_cast<int>(s.toward)]) + (s.selected ? " over a selection" : "") +
+               " from " + std::to_string(s.from);
+    }
+
+    // The score with the title, in edit mode, notes enough to play on while
+    // every stroke is made.
+    Form1& Opened() {
+        Application& a = Started();
+        Form1& f = a.Form();
+        QCoreApplication::processEvents();
+        QByteArray file = "\"Nuvelo4 ZEL File\"\r\n\"" + kTitle.toUtf8() + "\"\r\n       G  \r\nTEMPO 90\r\nRHYTM2/4\r\n";
+        for (int i = 0; i < kNotes; ++i) {
+            file += "13  8\r\n";
+        }
+        path = TempPath(QStringLiteral("titled.zel"));
+        EXPECT_TRUE(test::WriteFileBytes(path, file));
+        dialogs.QueueOpenFile(path);
+        emit f.LoadFile->mouseDown(1, 0, 0, 0);
+        KeyWindow(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(a.Edit.EditorMode, 1);
+        QApplication::setActiveWindow(&f);
+        QCoreApplication::processEvents();
+        return f;
+    }
+
+    // The place of the caret before `position`, on the window: on the strip's
+    // middle row, or on the open box's line.
+    QPoint At(int position) {
+        if (GetParam().start == StrokeStart::Strip) {
+            return OnStrip(position);
+        }
+        TitleBox* box = app->Form().DescriptText;
+        QTextCursor at(box->document());
+        at.setPosition(position);
+        return box->viewport()->mapTo(&app->Form(), box->cursorRect(at).center());
+    }
+
+    // The box as the stroke finds it: a strip or open, the title selected or
+    // the caret at its end.
+    void Ready(const Stroke& s) {
+        Form1& f = app->Form();
+        TitleBox* box = f.DescriptText;
+        ClickWindow(OnStrip(0));
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        if (s.selected) {
+            KeyWindow(Qt::Key_A, Qt::ControlModifier);
+        } else {
+            KeyWindow(Qt::Key_End, Qt::NoModifier);
+        }
+        if (GetParam().start == StrokeStart::Strip) {
+            KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+            ASSERT_LT(box->height(), f.DescriptLabel->height()) << "a strip";
+        } else {
+            ASSERT_GE(box->height(), f.DescriptLabel->height()) << "open";
+        }
+        ASSERT_EQ(box->textCursor().hasSelection(), s.selected);
+    }
+
+    // Press at `from`, four moves to beyond the box, the button held while
+    // the drag scrolling has its turns, and the release out there.
+    void Make(const Stroke& s) {
+        Form1& f = app->Form();
+        TitleBox* box = f.DescriptText;
+        const QPoint press = At(s.from);
+        const QRect onWindow(box->mapTo(&f, QPoint(0, 0)), box->size());
+        QPoint end = press;
+        switch (s.toward) {
+            case Toward::Up:
+                end = QPoint(At(s.over).x(), onWindow.top() - 6);
+                break;
+            case Toward::Down:
+                end = QPoint(At(s.over).x(), onWindow.bottom() + 6);
+                break;
+            case Toward::PastLeft:
+                end.rx() = onWindow.left() - 25;
+                break;
+            case Toward::PastRight:
+                end.rx() = onWindow.right() + 25;
+                break;
+        }
+        QCursor::setPos(f.windowHandle()->mapToGlobal(press));
+        MouseWindow(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        constexpr int kSteps = 4;
+        for (int i = 1; i <= kSteps; ++i) {
+            MoveWindow(press + (end - press) * i / kSteps);
+        }
+        Hold(250);
+        MouseWindow(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+        Hold(150);
+    }
+
+    // What the stroke selected, replaced by a typed letter; the title typed
+    // again, and Esc.
+    void ExpectSelectedAndTyped(const Stroke& s) {
+        Form1& f = app->Form();
+        TitleBox* box = f.DescriptText;
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->textCursor().anchor(), s.from) << "the selection starts at the press";
+        EXPECT_EQ(box->textCursor().position(), s.to);
+        KeyWindow(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+        EXPECT_EQ(box->text(), QString(kTitle).replace(std::min(s.from, s.to), std::abs(s.to - s.from), "X"));
+        KeyWindow(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar letter : kTitle) {
+            KeyWindow(Qt::Key_A, Qt::NoModifier, QString(letter));
+        }
+        KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+        ASSERT_EQ(f.DescriptLabel->text(), kTitle);
+    }
+
+    // Open asks about the changed score; Cancel keeps it.
+    bool OpenAsked(std::size_t shownBefore) const {
+        const auto& shown = dialogs.History();
+        return shown.size() == shownBefore + 1 && shown.back().kind == ScriptedDialogs::Kind::Message &&
+               shown.back().title.endsWith(QStringLiteral("}   has been changed !"));
+    }
+    void ClickOpen() {
+        dialogs.QueueMessage(MsgResult::Cancel);
+        emit app->Form().LoadFile->mouseDown(1, 0, 0, 0);
+    }
+
+    const QString kTitle = QStringLiteral("Shurshur");
+    QString path;
+};
+
+TEST_P(TitleDragOutTest, StartsNoDragAndLeavesTheWindowAnswering) {
+    const DragOutCase c = GetParam();
+    Opened();
+    if (HasFatalFailure()) {
+        return;
+    }
+    // Above the text selects to its start and below it to its end, as in any
+    // text box; just below the strip lies the open box's line, where the
+    // pointer's place counts.
+    const int end = static_cast<int>(kTitle.size());
+    const int belowStrip = c.start == StrokeStart::Strip ? 2 : end;
+    std::vector<Stroke> strokes;
+    for (bool selected : {false, true}) {
+        strokes.push_back({Toward::Up, selected, 3, 6, 0});
+        strokes.push_back({Toward::Down, selected, 6, 2, belowStrip});
+        strokes.push_back({Toward::PastLeft, selected, 5, 5, 0});
+        strokes.push_back({Toward::PastRight, selected, 3, 3, end});
+    }
+    const auto makeStroke = [&](const Stroke& s) {
+        SCOPED_TRACE(Name(s));
+        Ready(s);
+        if (HasFatalFailure()) {
+            return;
+        }
+        Make(s);
+        ExpectSelectedAndTyped(s);
+    };
+    if (!c.playing) {
+        for (const Stroke& s : strokes) {
+            makeStroke(s);
+            if (HasFatalFailure()) {
+                return;
+            }
+            const std::size_t shownBefore = dialogs.History().size();
+            ClickOpen();
+            EXPECT_TRUE(OpenAsked(shownBefore)) << Name(s);
+        }
+        return;
+    }
+    // One stroke as each note starts, then Open, which stops the playback
+    // and asks once it has ended.
+    std::size_t notes = 0;
+    std::size_t shownBefore = 0;
+    pump.At(
+        [&](int, PumpPoint p) {
+            if (p == PumpPoint::SoundNote) {
+                if (notes < strokes.size()) {
+                    makeStroke(strokes[notes]);
+                } else if (notes == strokes.size()) {
+                    shownBefore = dialogs.History().size();
+                    ClickOpen();
+                }
+                ++notes;
+            }
+            return false;
+        },
+        [] {});
+    emit app->Form().PlayCmd->clicked();
+    EXPECT_GT(notes, strokes.size()) << "a stroke as each note started";
+    EXPECT_FALSE(app->Playback.Transport.IsPlaying);
+    EXPECT_TRUE(OpenAsked(shownBefore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleDragOutTest,
+                         ::testing::Values(DragOutCase{StrokeStart::Strip, false}, DragOutCase{StrokeStart::Strip, true},
+                                           DragOutCase{StrokeStart::OpenBox, false},
+                                           DragOutCase{StrokeStart::OpenBox, true}),
                          [](const auto& info) { return Name(info.param); });
 
 // The steps that found the click's caret missing, through the window as the
