@@ -231,11 +231,19 @@ void TitleBox::mousePressEvent(QMouseEvent* event) {
         // in the box. The text area would instead start dragging the selected
         // text, and a drag's loop waits for a release: one that had already
         // come, or that its drag scrolling's late moves run past, never ends.
-        if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier) &&
-            textCursor().hasSelection()) {
+        const bool onSelection = e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier) &&
+                                 textCursor().hasSelection();
+        if (onSelection) {
+            // The lines stay where the press found them: the caret's move
+            // may scroll them to keep it clear of the border.
+            const int across = horizontalScrollBar()->value();
             setTextCursor(cursorForPosition(e->position().toPoint()));
+            horizontalScrollBar()->setValue(across);
         }
         PlainTextBox::mousePressEvent(e);
+        if (onSelection) {
+            KeepCaretClearOfBorder();
+        }
     });
 }
 

@@ -739,6 +739,62 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleDragOutTest,
                                            DragOutCase{StrokeStart::OpenBox, true}),
                          [](const auto& info) { return Name(info.param); });
 
+// In a title wider than the box, a press over the selection puts the caret
+// under the press, as the same press does with nothing selected: near either
+// border too, where moving the caret scrolls the lines.
+class TitleSelectionPressTest : public TitleBoxFitTest {};
+
+TEST_P(TitleSelectionPressTest, PutsTheCaretWhereAPressWithoutASelectionDoes) {
+    const FitCase& c = GetParam();
+    Form1& f = OpenedInEditMode(TitleOf(c.length, c.script), c.viewSize);
+    TitleBox* box = f.DescriptText;
+    ClickMiddle(box);
+    ASSERT_GE(box->height(), f.DescriptLabel->height()) << "open";
+    ASSERT_TRUE(box->horizontalScrollBar()->isVisible()) << "wider than the box";
+    const int width = box->viewport()->width();
+    for (const int x : {4, width / 2, width - 5}) {
+        SCOPED_TRACE("press at x " + std::to_string(x) + " of " + std::to_string(width));
+        // Scrolled to the middle of the title each time.
+        Press(box, Qt::Key_Home, Qt::NoModifier);
+        for (int i = 0; i < c.length / 2; ++i) {
+            Press(box, Qt::Key_Right, Qt::NoModifier);
+        }
+        const int scrolled = box->horizontalScrollBar()->value();
+        const QPoint at(x, box->cursorRect().center().y());
+        const auto click = [box, at] {
+            QWidget* target = box->viewport();
+            const QPointF global = target->mapToGlobal(QPointF(at));
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &release);
+        };
+        const int under = box->cursorForPosition(at).position();
+        click();
+        const int plain = box->textCursor().position();
+        EXPECT_EQ(plain, under);
+
+        Press(box, Qt::Key_Home, Qt::NoModifier);
+        for (int i = 0; i < c.length / 2; ++i) {
+            Press(box, Qt::Key_Right, Qt::NoModifier);
+        }
+        ASSERT_EQ(box->horizontalScrollBar()->value(), scrolled);
+        // The selection made by the keys keeps the lines where they were.
+        Press(box, Qt::Key_Home, Qt::ShiftModifier);
+        box->horizontalScrollBar()->setValue(scrolled);
+        ASSERT_TRUE(box->textCursor().hasSelection());
+        click();
+        EXPECT_FALSE(box->textCursor().hasSelection());
+        EXPECT_EQ(box->textCursor().position(), plain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleSelectionPressTest,
+                         ::testing::Values(FitCase{2, 60, OpenedFrom::File}, FitCase{3, 60, OpenedFrom::File},
+                                           FitCase{4, 60, OpenedFrom::File}),
+                         [](const auto& info) { return Name(info.param); });
+
 // The steps that found the click's caret missing, through the window as the
 // user gives them: each click on the strip that Esc leaves puts the next
 // letter where it was.
