@@ -1,5 +1,6 @@
 #include "playback/sound_note.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -65,9 +66,12 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
         s.WaveFromMs = RoundHalfEven(c.State.Player.ElapsedSeconds * 1000.0);
     }
     if (c.Host.PlayWavSelected()) {
-        c.Recording.Play(std::exchange(s.WaveFromMs, std::nullopt));
-        s.WaveAnchorMs = c.Recording.PositionMs();
+        // Where and when it starts, as the player takes the command: reading
+        // its first moments takes a little while.
         s.WaveAnchorTime = c.clock.Now();
+        const std::optional<int> from = std::exchange(s.WaveFromMs, std::nullopt);
+        s.WaveAnchorMs = std::max(0, from.value_or(c.Recording.PositionMs()));
+        c.Recording.Play(from);
     } else {
         c.Recording.Stop();
     }
