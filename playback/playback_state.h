@@ -107,8 +107,9 @@ struct SoundingState {
     double WaveAnchorMs = 0.0;
     double WaveAnchorTime = 0.0;
     // A pause was resumed: the recording goes on from here (ms) as the next
-    // sounding note starts.
-    std::optional<int> WaveResumeFromMs;
+    // sounding note starts. Kept to the fraction, so that the whole ms the
+    // recording is played from do not add up over pauses.
+    std::optional<double> WaveResumeFromMs;
 
     // Index of the score line whose label carries the playing border.
     int HighlightedLine = 0;

@@ -381,7 +381,7 @@ void ShowTransport(PlayerContext& c) {
 // time from the resume to the next note, which adds up over pauses. Nullopt
 // when it is not playing, or when a start is pending anyway (an "LvT=" line,
 // the first note).
-std::optional<int> RecordingResumesAt(const SoundContext& sound) {
+std::optional<double> RecordingResumesAt(const SoundContext& sound) {
     const SoundingState& s = sound.State.Sounding;
     if (s.WaveResumeFromMs) {
         // Paused again before the next note came.
@@ -393,7 +393,7 @@ std::optional<int> RecordingResumesAt(const SoundContext& sound) {
     // A "Dual" or "Stop" call leaves no length to wait for, but it waited out
     // the note before it.
     const double nextNote = std::max(s.NoteStartTime + s.NoteSeconds, s.LastWait.Deadline);
-    return RoundHalfEven(s.WaveAnchorMs + (nextNote - s.WaveAnchorTime) * 1000.0);
+    return s.WaveAnchorMs + (nextNote - s.WaveAnchorTime) * 1000.0;
 }
 
 // The pause holds the sounding note for half its length and then silences it;

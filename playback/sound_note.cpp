@@ -88,9 +88,9 @@ void ResumeRecordingWithNote(SoundContext& c, int key, double seconds, double st
     if (!s.WaveResumeFromMs || !StartsTheRecording(c, key, seconds)) {
         return;
     }
-    c.Recording.Play(*s.WaveResumeFromMs);
     s.WaveAnchorMs = *std::exchange(s.WaveResumeFromMs, std::nullopt);
     s.WaveAnchorTime = start;
+    c.Recording.Play(RoundHalfEven(s.WaveAnchorMs));
 }
 
 void MarkPlayingLine(SoundContext& c) {

@@ -248,13 +248,16 @@ TEST_F(ScorePlayerTest, AResumedRecordingGoesOnWhereTheNextNoteBelongs) {
 // the recording where that note belongs on it: the lengths of the notes before
 // it from the recording's start. Neither the pause's length nor the time the
 // walk takes from the resume to the next note moves it. Every note is paused
-// half-way, and the lengths vary (a quarter, an eighth, a dotted quarter).
+// half-way, and the lengths vary (quarters and dotted quarters).
 struct ResumeCase {
     int pauses;
     double gap;  // seconds from the resume to the next note's call
+    int tempo = 60;  // 72: notes of a third of a ms more than whole ms
 };
 
-void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.pauses << " pauses, gap " << c.gap; }
+void PrintTo(const ResumeCase& c, std::ostream* os) {
+    *os << c.pauses << " pauses, gap " << c.gap << ", tempo " << c.tempo;
+}
 
 class ResumedRecordingTest : public test::PlayerTest, public ::testing::WithParamInterface<ResumeCase> {
 protected:
@@ -295,7 +298,10 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
     wave.SetFile(TempPath("Shur-T60.Wav"));
     ASSERT_TRUE(wave.Open());
     host.PlayWavBorder = 1;
-    const int lengths[] = {8, 4, 12};
+    const QByteArray tempoLine = "TEMPO" + QByteArray::number(c.tempo).rightJustified(3, ' ');
+    SetHeader("       ", tempoLine.constData(), "RHYTM4/4");
+    host.SpeedBar = c.tempo;
+    const int lengths[] = {8, 12, 8};
     std::vector<QByteArray> lines;
     std::vector<double> places;
     double place = 0.0;
@@ -303,7 +309,7 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
         const int length = lengths[k % 3];
         lines.push_back(NoteLine(1 + k % 7, 3, length));
         places.push_back(place);
-        place += length * 125.0;
+        place += length * 7500.0 / c.tempo;
     }
     SetElements(lines);
     int calls = 0;
@@ -343,10 +349,12 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumedRecordingTest,
                          ::testing::Values(ResumeCase{1, 0.0}, ResumeCase{1, 0.020}, ResumeCase{3, 0.0},
-                                           ResumeCase{3, 0.020}, ResumeCase{10, 0.0}, ResumeCase{10, 0.020}),
+                                           ResumeCase{3, 0.020}, ResumeCase{10, 0.0}, ResumeCase{10, 0.020},
+                                           ResumeCase{10, 0.020, 72}),
                          [](const auto& info) {
                              return std::to_string(info.param.pauses) + "Pauses" +
-                                    (info.param.gap > 0 ? "AndAGap" : "");
+                                    (info.param.gap > 0 ? "AndAGap" : "") + "AtTempo" +
+                                    std::to_string(info.param.tempo);
                          });
 
 TEST_F(ScorePlayerTest, PauseAfterARestSendsNoNoteOff) {
