@@ -106,10 +106,11 @@ struct SoundingState {
     // note belongs on it.
     double WaveAnchorMs = 0.0;
     double WaveAnchorTime = 0.0;
-    // A pause was resumed: the recording goes on from here (ms) as the next
-    // sounding note starts. Kept to the fraction, so that the whole ms the
-    // recording is played from do not add up over pauses.
-    std::optional<double> WaveResumeFromMs;
+    // The recording (re)starts from here (ms) as the next sounding note
+    // starts: after a pause, and at a playback's first note. Kept to the
+    // fraction, so that the whole ms it is played from do not add up over
+    // pauses.
+    std::optional<double> WaveWithNoteFromMs;
 
     // Index of the score line whose label carries the playing border.
     int HighlightedLine = 0;

@@ -383,9 +383,9 @@ void ShowTransport(PlayerContext& c) {
 // the first note).
 std::optional<double> RecordingResumesAt(const SoundContext& sound) {
     const SoundingState& s = sound.State.Sounding;
-    if (s.WaveResumeFromMs) {
+    if (s.WaveWithNoteFromMs) {
         // Paused again before the next note came.
-        return s.WaveResumeFromMs;
+        return s.WaveWithNoteFromMs;
     }
     if (s.WaveStartPending || !sound.Recording.IsPlaying()) {
         return std::nullopt;
@@ -407,7 +407,7 @@ void HoldPaused(PlayerContext& c) {
     if (s.SoundingNote >= 1 && s.SoundingNote <= 127) {
         sound.Midi.MidiNoteOff(s.SoundingNote, s.SoundingChannel);
     }
-    s.WaveResumeFromMs = RecordingResumesAt(sound);
+    s.WaveWithNoteFromMs = RecordingResumesAt(sound);
     s.NoteSeconds = 0;
     sound.Recording.Pause();
     host.PauseCmd.Border = 1;

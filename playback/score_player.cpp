@@ -113,7 +113,7 @@ bool SetUp(PlayerContext& c, WalkState& w) {
     t.IsPlaying = true;
     p.InPlayRange = false;
     sound.State.Sounding.WaveStartPending = true;
-    sound.State.Sounding.WaveResumeFromMs.reset();
+    sound.State.Sounding.WaveWithNoteFromMs.reset();
     sound.State.Sounding.HighlightedLine = 0;
     if (sound.Score.ScoreFileName.trimmed().isEmpty()) {
         return false;
@@ -250,7 +250,7 @@ void RunClosingSteps(PlayerContext& c, WalkState& w) noexcept {
         sound.Recording.Close();
     });
     sound.State.Sounding.WaveStartPending = false;
-    sound.State.Sounding.WaveResumeFromMs.reset();
+    sound.State.Sounding.WaveWithNoteFromMs.reset();
     t.StopRequested = false;
     t.IsPlaying = false;
     t.IsPaused = false;

@@ -65,30 +65,37 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
     } else {
         s.WaveFromMs = RoundHalfEven(c.State.Player.ElapsedSeconds * 1000.0);
     }
-    if (c.Host.PlayWavSelected()) {
-        // Where and when it starts, as the player takes the command: reading
-        // its first moments takes a little while.
-        s.WaveAnchorTime = c.clock.Now();
-        const std::optional<int> from = std::exchange(s.WaveFromMs, std::nullopt);
-        s.WaveAnchorMs = std::max(0, from.value_or(c.Recording.PositionMs()));
-        c.Recording.Play(from);
-    } else {
-        c.Recording.Stop();
-    }
     // This start comes first: where it plays from is where the notes are.
-    s.WaveResumeFromMs.reset();
+    s.WaveWithNoteFromMs.reset();
     s.WaveStartPending = false;
-}
-
-// After a pause the recording goes on with the next note, at the moment the
-// note starts: started at the resume, it would run on by the time the walk
-// takes to reach that note.
-void ResumeRecordingWithNote(SoundContext& c, int key, double seconds, double start) {
-    SoundingState& s = c.State.Sounding;
-    if (!s.WaveResumeFromMs || !StartsTheRecording(c, key, seconds)) {
+    if (!c.Host.PlayWavSelected()) {
+        c.Recording.Stop();
         return;
     }
-    s.WaveAnchorMs = *std::exchange(s.WaveResumeFromMs, std::nullopt);
+    const std::optional<int> from = std::exchange(s.WaveFromMs, std::nullopt);
+    if (from && seconds > 0.0 && !(s.NoteSeconds > 0.0)) {
+        // Nothing sounds before this note, so it starts at once: the
+        // recording starts with it, not before the event pass that comes
+        // first.
+        s.WaveWithNoteFromMs = std::max(0, *from);
+        return;
+    }
+    // Where and when it starts, as the player takes the command: reading its
+    // first moments takes a little while.
+    s.WaveAnchorTime = c.clock.Now();
+    s.WaveAnchorMs = std::max(0, from.value_or(c.Recording.PositionMs()));
+    c.Recording.Play(from);
+}
+
+// After a pause, and at a playback's first note, the recording starts with
+// the note, at the moment the note starts: started at the resume, it would
+// run on by the time the walk takes to reach that note.
+void ResumeRecordingWithNote(SoundContext& c, int key, double seconds, double start) {
+    SoundingState& s = c.State.Sounding;
+    if (!s.WaveWithNoteFromMs || !StartsTheRecording(c, key, seconds)) {
+        return;
+    }
+    s.WaveAnchorMs = *std::exchange(s.WaveWithNoteFromMs, std::nullopt);
     s.WaveAnchorTime = start;
     c.Recording.Play(RoundHalfEven(s.WaveAnchorMs));
 }

@@ -90,7 +90,7 @@ void StartRecording(TransportContext& c) {
     SoundingState& s = sound.State.Sounding;
     s.WaveAnchorMs = 0;
     s.WaveAnchorTime = sound.clock.Now();
-    s.WaveResumeFromMs.reset();
+    s.WaveWithNoteFromMs.reset();
 }
 
 }  // namespace

@@ -244,14 +244,15 @@ TEST_F(ScorePlayerTest, AResumedRecordingGoesOnWhereTheNextNoteBelongs) {
     EXPECT_EQ(played, (std::vector<std::string>{"0 Play 0 at 0", "1500 Pause -1 at 1500", "4500 Play 2000 at 2000"}));
 }
 
-// However often the playback is paused, each note after a resume starts with
-// the recording where that note belongs on it: the lengths of the notes before
-// it from the recording's start. Neither the pause's length nor the time the
-// walk takes from the resume to the next note moves it. Every note is paused
-// half-way, and the lengths vary (quarters and dotted quarters).
+// However often the playback is paused, each note starts with the recording
+// where that note belongs on it: the lengths of the notes before it from the
+// recording's start. Neither the pause's length nor the time the event pass
+// takes before the first note and before the note after a resume moves it.
+// Every note is paused half-way, and the lengths vary (quarters and dotted
+// quarters).
 struct ResumeCase {
     int pauses;
-    double gap;  // seconds from the resume to the next note's call
+    double gap;  // seconds the event pass takes before the first note and each resumed one
     int tempo = 60;  // 72: notes of a third of a ms more than whole ms
 };
 
@@ -314,12 +315,12 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
     SetElements(lines);
     int calls = 0;
     int paused = 0;
-    bool resumed = false;
+    bool slowPass = true;
     // Each note's call from the second on is paused while the note before
     // it sounds, until the pauses are used up.
     AtEvery(PumpPoint::SoundNote, [&] {
         ++calls;
-        if (std::exchange(resumed, false)) {
+        if (std::exchange(slowPass, false)) {
             clock.Advance(c.gap);
         }
         if (calls >= 2 && paused < c.pauses) {
@@ -330,7 +331,7 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
         ++paused;
         clock.Advance(paused % 2 ? 2.5 : 0.7);
         state.Transport.IsPaused = false;
-        resumed = true;
+        slowPass = true;
     });
     Play();
 
@@ -348,7 +349,8 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumedRecordingTest,
-                         ::testing::Values(ResumeCase{1, 0.0}, ResumeCase{1, 0.020}, ResumeCase{3, 0.0},
+                         ::testing::Values(ResumeCase{0, 0.020}, ResumeCase{1, 0.0}, ResumeCase{1, 0.020},
+                                           ResumeCase{3, 0.0},
                                            ResumeCase{3, 0.020}, ResumeCase{10, 0.0}, ResumeCase{10, 0.020},
                                            ResumeCase{10, 0.020, 72}),
                          [](const auto& info) {
