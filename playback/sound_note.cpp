@@ -90,7 +90,7 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
 // After a pause, and at a playback's first note, the recording starts with
 // the note, at the moment the note starts: started at the resume, it would
 // run on by the time the walk takes to reach that note.
-void ResumeRecordingWithNote(SoundContext& c, int key, double seconds, double start) {
+void PlayRecordingWithNote(SoundContext& c, int key, double seconds, double start) {
     SoundingState& s = c.State.Sounding;
     if (!s.WaveWithNoteFromMs || !StartsTheRecording(c, key, seconds)) {
         return;
@@ -194,7 +194,7 @@ void SoundNote(SoundContext& c, int Key, double Seconds, QByteArrayView Mode) {
     c.Pump.PumpOnce(PumpPoint::SoundNote);
     WaitOutSoundingNote(c);
     const double start = NoteStart(c);
-    ResumeRecordingWithNote(c, Key, Seconds, start);
+    PlayRecordingWithNote(c, Key, Seconds, start);
     MarkPlayingLine(c);
     TimedSends timed(c, start);
 
