@@ -73,8 +73,9 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
         return;
     }
     const std::optional<int> from = std::exchange(s.WaveFromMs, std::nullopt);
-    if (from && seconds > 0.0 && !(s.NoteSeconds > 0.0)) {
-        // Nothing sounds before this note, so it starts at once: the
+    if (from && seconds > 0.0 && !(s.NoteStartTime + s.NoteSeconds > c.clock.Now())) {
+        // Nothing is left to wait out before this note (the first of a
+        // playback, after the count-in too), so it starts at once: the
         // recording starts with it, not before the event pass that comes
         // first.
         s.WaveWithNoteFromMs = std::max(0, *from);

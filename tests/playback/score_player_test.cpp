@@ -254,10 +254,11 @@ struct ResumeCase {
     int pauses;
     double gap;  // seconds the event pass takes before the first note and each resumed one
     int tempo = 60;  // 72: notes of a third of a ms more than whole ms
+    bool countIn = false;
 };
 
 void PrintTo(const ResumeCase& c, std::ostream* os) {
-    *os << c.pauses << " pauses, gap " << c.gap << ", tempo " << c.tempo;
+    *os << c.pauses << " pauses, gap " << c.gap << ", tempo " << c.tempo << (c.countIn ? ", count-in" : "");
 }
 
 class ResumedRecordingTest : public test::PlayerTest, public ::testing::WithParamInterface<ResumeCase> {
@@ -302,6 +303,7 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
     const QByteArray tempoLine = "TEMPO" + QByteArray::number(c.tempo).rightJustified(3, ' ');
     SetHeader("       ", tempoLine.constData(), "RHYTM4/4");
     host.SpeedBar = c.tempo;
+    host.CountInBorder = c.countIn ? 1 : 0;
     const int lengths[] = {8, 12, 8};
     std::vector<QByteArray> lines;
     std::vector<double> places;
@@ -327,6 +329,8 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
             state.Transport.IsPaused = true;
         }
     });
+    // After a count-in, the first note's pass is the one that comes slow.
+    AtEvery(PumpPoint::AfterCountIn, [&] { slowPass = true; });
     AtEvery(PumpPoint::PauseLoop, [&] {
         ++paused;
         clock.Advance(paused % 2 ? 2.5 : 0.7);
@@ -338,7 +342,8 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
     EXPECT_EQ(paused, c.pauses);
     std::vector<double> starts;
     for (const auto& m : port.Messages()) {
-        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+        // The count-in's clicks are on their own channel.
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && (m.status & 0x0F) != kCountInChannel) {
             starts.push_back(m.time);
         }
     }
@@ -352,11 +357,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ResumedRecordingTest,
                          ::testing::Values(ResumeCase{0, 0.020}, ResumeCase{1, 0.0}, ResumeCase{1, 0.020},
                                            ResumeCase{3, 0.0},
                                            ResumeCase{3, 0.020}, ResumeCase{10, 0.0}, ResumeCase{10, 0.020},
-                                           ResumeCase{10, 0.020, 72}),
+                                           ResumeCase{10, 0.020, 72}, ResumeCase{3, 0.020, 60, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.pauses) + "Pauses" +
                                     (info.param.gap > 0 ? "AndAGap" : "") + "AtTempo" +
-                                    std::to_string(info.param.tempo);
+                                    std::to_string(info.param.tempo) + (info.param.countIn ? "AfterACountIn" : "");
                          });
 
 TEST_F(ScorePlayerTest, PauseAfterARestSendsNoNoteOff) {
