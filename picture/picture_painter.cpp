@@ -1,5 +1,6 @@
 #include "picture/picture_painter.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <variant>
 
+#include "platform/file_commit.h"
 #include "platform/twips.h"
 #include "picture/label_layer.h"
 #include "picture/score_picture.h"
@@ -240,7 +242,11 @@ QImage RenderPictureImage(const ScorePicture& picture, const LabelLayer* labels,
 
 bool ExportPng(const ScorePicture& picture, const LabelLayer* labels, const QString& path,
                const PictureImageOptions& options) {
-    return RenderPictureImage(picture, labels, options).save(path, "PNG");
+    // Encoded in memory and written whole: only a regular file is replaced.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && RenderPictureImage(picture, labels, options).save(&buffer, "PNG") &&
+           WriteFileWhole(path, bytes);
 }
 
 }  // namespace nuvelo

@@ -1,7 +1,11 @@
 #include "platform/file_commit.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,12 +27,38 @@ bool SyncToDisk([[maybe_unused]] int fd) {
 #endif
 }
 
+// The file behind the links of `path`, followed as QSaveFile follows them.
+// Handed to QSaveFile resolved, so that the file checked is the one its
+// rename replaces; a chain that does not end stays the link itself.
+QString LinkTarget(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) {
+        info.setFile(info.symLinkTarget());
+    }
+    return info.isSymLink() ? path : info.filePath();
+}
+
+// Whether the entry at `path` itself is a regular file or missing: the only
+// ones a new file may be renamed over. A link that appeared there since the
+// links were followed counts as neither.
+bool MayReplace([[maybe_unused]] const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(info.st_mode);
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
-FileCommit::FileCommit(const QString& path) : file_(path) {
+FileCommit::FileCommit(const QString& path) : target_(LinkTarget(path)), file_(target_) {
     // Unbuffered: Qt's own buffer would take the bytes and fail later, at a
     // flush whose failure the rename does not see.
-    ok_ = !path.isEmpty() && file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ok_ = !path.isEmpty() && MayReplace(target_) && file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 FileCommit::~FileCommit() {
@@ -61,7 +91,9 @@ bool FileCommit::Commit() {
     if (!file_.isOpen()) {
         return false;
     }
-    ok_ = ok_ && file_.error() == QFileDevice::NoError && SyncToDisk(file_.handle());
+    // Checked again just before the rename: something else may have taken
+    // the target's place while the file was written.
+    ok_ = ok_ && file_.error() == QFileDevice::NoError && SyncToDisk(file_.handle()) && MayReplace(target_);
     if (!ok_) {
         file_.cancelWriting();
     }

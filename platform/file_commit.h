@@ -5,6 +5,10 @@
 // temporary file. Every write goes straight to the system and is checked, so a
 // full disk or a size limit shows at the write that meets it, not at a later
 // flush that might go unreported.
+//
+// A target reached through links is replaced where the last link points, and
+// only when that is a regular file or nothing yet: a device, a pipe, a socket
+// or a folder there is never renamed over, and fails the write.
 
 #include <QByteArrayView>
 #include <QSaveFile>
@@ -14,7 +18,8 @@ namespace nuvelo {
 
 class FileCommit {
 public:
-    // Opens the temporary file for `path`; see Ok().
+    // Opens the temporary file for `path`; see Ok(). False at once when the
+    // target is no regular file.
     explicit FileCommit(const QString& path);
     // Drops the temporary file unless Commit() has succeeded.
     ~FileCommit();
@@ -34,11 +39,13 @@ public:
     // Marks the data as failed, for such a writer that met an error.
     void Fail() { ok_ = false; }
 
-    // Flushes the temporary file to the disk and, when everything reached it,
-    // renames it over the target. False leaves the target as it was.
+    // Flushes the temporary file to the disk and, when everything reached it
+    // and the target is still a regular file or nothing, renames it over the
+    // target. False leaves the target as it was.
     bool Commit();
 
 private:
+    QString target_;  // the path behind the links, which the rename replaces
     QSaveFile file_;
     bool ok_ = false;
     bool committed_ = false;

@@ -1,6 +1,7 @@
 #include "platform/midi_out_recording.h"
 
 #include "platform/clock.h"
+#include "platform/regular_write.h"
 
 namespace nuvelo {
 
@@ -23,10 +24,10 @@ std::vector<std::uint8_t> RecordingMidiOut::Message::Bytes() const {
 RecordingMidiOut::RecordingMidiOut(Clock& clock, const QString& logPath) : clock_(clock) {
     if (!logPath.isEmpty()) {
         logWanted_ = true;
-        log_.setFileName(logPath);
         // Opened now, so that the file exists (empty) from start-up on and a
-        // reader never sees the lines of an earlier run.
-        log_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        // reader never sees the lines of an earlier run. Anything but a
+        // regular file fails the open.
+        OpenRegularFileForWriting(log_, logPath, QIODevice::WriteOnly | QIODevice::Truncate);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_commit.h"
+#include "platform/regular_write.h"
 #include "platform/fluidsynth_synth.h"
 
 namespace nuvelo {
@@ -26,12 +28,13 @@ const double kPeakLevel = std::pow(10.0, -3.0 / 20.0);
 
 QString PartialPath(const QString& wavPath) { return wavPath + QStringLiteral(".part"); }
 
-SNDFILE* OpenWav(const QString& path, int format) {
+// A wave written through `fd`, which stays its opener's to close.
+SNDFILE* OpenWav(int fd, int format) {
     SF_INFO info{};
     info.samplerate = WavRenderMidiOut::kSampleRate;
     info.channels = kChannels;
     info.format = SF_FORMAT_WAV | format;
-    return sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    return fd >= 0 ? sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE) : nullptr;
 }
 
 // Copies the rendered floats into the 16-bit file, scaled by `gain`.
@@ -41,7 +44,9 @@ bool WriteScaled(const QString& from, const QString& to, double gain) {
     if (!in) {
         return false;
     }
-    SNDFILE* out = OpenWav(to, SF_FORMAT_PCM_16);
+    // The file is replaced only once it is whole, and only a regular one.
+    FileCommit commit(to);
+    SNDFILE* out = OpenWav(commit.Handle(), SF_FORMAT_PCM_16);
     if (!out) {
         sf_close(in);
         return false;
@@ -57,12 +62,13 @@ bool WriteScaled(const QString& from, const QString& to, double gain) {
     }
     ok = sf_close(out) == 0 && ok;
     sf_close(in);
-    return ok;
+    return ok && commit.Commit();
 }
 
 }  // namespace
 
 struct WavRenderMidiOut::SndFile {
+    QFile file;  // what the handle writes through
     SNDFILE* handle = nullptr;
     ~SndFile() {
         if (handle) {
@@ -89,7 +95,9 @@ bool WavRenderMidiOut::Open() {
     // Rendered as floats beside the file; Finish brings the whole to its
     // level, which is known only at the end, and writes the file.
     auto file = std::make_unique<SndFile>();
-    file->handle = OpenWav(PartialPath(wavPath_), SF_FORMAT_FLOAT);
+    if (OpenRegularFileForWriting(file->file, PartialPath(wavPath_), QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file->handle = OpenWav(file->file.handle(), SF_FORMAT_FLOAT);
+    }
     if (!file->handle) {
         qCDebug(lcWavOut) << "cannot write" << PartialPath(wavPath_) << sf_strerror(nullptr);
         return false;

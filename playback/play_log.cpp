@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "platform/paths.h"
+#include "platform/regular_write.h"
 
 namespace nuvelo {
 
 void PlayLog::Open(const QString& path) {
     Close();
-    file_.setFileName(path);
-    failed_ = !file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Only a regular file: a named pipe in its place would hold the playback
+    // until someone read it.
+    failed_ = !OpenRegularFileForWriting(file_, path, QIODevice::WriteOnly | QIODevice::Truncate);
     on_ = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/regular_write.h"
 
 namespace nuvelo {
 
@@ -23,9 +24,9 @@ bool UndoFile::Create(ScoreDocument& doc) {
         block += LineBuf(line);
     }
 
-    file_.setFileName(Path());
-    // ReadWrite, never WriteOnly: reopening must not empty the file.
-    bool ok = file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    // ReadWrite, never WriteOnly: reopening must not empty the file. Only a
+    // regular file: a pipe or a device could not give the snapshots back.
+    bool ok = OpenRegularFileForWriting(file_, Path(), QIODevice::ReadWrite | QIODevice::Unbuffered);
     const qint64 oldSize = ok ? file_.size() : 0;
     for (int k = 0; ok && k < PreparedSnapshots; ++k) {
         ok = WriteAt(k * SnapshotBytes, block);
@@ -113,8 +114,8 @@ bool UndoFile::EmptyAtExit() {
     file_.close();
     undoPos_ = 0;
     redoLimit_ = 0;
-    QFile emptied(Path());
-    return emptied.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QFile emptied;
+    return OpenRegularFileForWriting(emptied, Path(), QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 bool UndoFile::WriteAt(qint64 offset, const QByteArray& bytes) {

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
+#include "platform/file_commit.h"
 #include "platform/midi_out_wav.h"
 #include "playback/headless_player.h"
 #include "playback/sound_controls.h"
@@ -97,13 +98,15 @@ bool WriteFloatWave(const QString& path, const std::vector<float>& samples, int 
     info.samplerate = rate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    // Only a regular file is replaced, and only once it is whole.
+    FileCommit commit(path);
+    SNDFILE* file = commit.Ok() ? sf_open_fd(commit.Handle(), SFM_WRITE, &info, SF_FALSE) : nullptr;
     if (file == nullptr) {
         return false;
     }
     const auto count = static_cast<sf_count_t>(samples.size());
     const bool written = sf_writef_float(file, samples.data(), count) == count;
-    return sf_close(file) == 0 && written;
+    return sf_close(file) == 0 && written && commit.Commit();
 }
 
 }  // namespace

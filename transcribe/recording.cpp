@@ -5,6 +5,7 @@
 #include "transcribe/wave_copy.h"
 #include "transcribe/wave_file.h"
 #include "score/score_document.h"
+#include "platform/regular_write.h"
 
 namespace nuvelo {
 
@@ -30,8 +31,8 @@ bool MakeWaveAnalysable(const QString& path) {
 }
 
 bool EmptyFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QFile file;
+    return OpenRegularFileForWriting(file, path, QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 }  // namespace nuvelo

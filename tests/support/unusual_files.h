@@ -58,8 +58,10 @@ inline std::vector<SpecialFile> MakeSpecialFiles(const QString& folder, const QB
 
 // Runs `work` and tells whether it ended within `limit`. Past the limit a
 // watchdog keeps opening the other end of `pipe`, which lets go of any reader
-// left waiting on it, so that the test fails instead of holding the run. The
-// work runs on the calling thread, so it may drive the windows.
+// left waiting on it, and holds a reader open that takes whatever is written,
+// which lets go of a writer waiting for a reader or for room; so the test
+// fails instead of holding the run. The work runs on the calling thread, so
+// it may drive the windows.
 template <typename Work>
 bool EndsWithin(std::chrono::milliseconds limit, const QString& pipe, Work work) {
     std::promise<void> ended;
@@ -69,12 +71,23 @@ bool EndsWithin(std::chrono::milliseconds limit, const QString& pipe, Work work)
         if (done.wait_for(limit) == std::future_status::ready) {
             return;
         }
+        // Kept open until the work has ended, so that a writer let go never
+        // writes to a pipe without a reader (which would end the test with
+        // SIGPIPE).
+        const int reader = ::open(pipeName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::vector<char> sink(1 << 16);
         do {
             const int writer = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0) {
                 ::close(writer);
             }
+            // A bounded drain: `pipe` may be no pipe at all, and never end.
+            for (int round = 0; reader >= 0 && round < 64 && ::read(reader, sink.data(), sink.size()) > 0; ++round) {
+            }
         } while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+        if (reader >= 0) {
+            ::close(reader);
+        }
     });
     const auto start = std::chrono::steady_clock::now();
     work();
