@@ -17,6 +17,7 @@
 
 #include "edit/tool_lines.h"
 #include "forms/score_picture_widget.h"
+#include "forms/text_area_press.h"
 #include "forms/twips_geometry.h"
 
 namespace nuvelo {
@@ -146,6 +147,7 @@ void Form1::BuildScoreView() {
     HpLb = new QPlainTextEdit(this);
     Place(HpLb, QStringLiteral("HpLb"), 4000, 400, 5000, 1500);
     HpLb->setReadOnly(true);
+    SelectOnEveryPress(*HpLb);
     HpLb->hide();
 
     RecentList = new QListWidget(this);

@@ -14,6 +14,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include "forms/text_area_press.h"
+
 namespace nuvelo {
 
 namespace {
@@ -36,6 +38,7 @@ TitleBox::TitleBox(QWidget* parent) : PlainTextBox(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::MakeRoomForMarks);
     connect(this, &QPlainTextEdit::textChanged, this, &TitleBox::ShowHorizontalBarForWidestLine);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TitleBox::KeepCaretClearOfBorder);
+    SelectOnEveryPress(*this);
     // The text area reports a few pixels of room to scroll even when every
     // line fits; the box keeps those unscrolled whenever the range changes.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
@@ -226,25 +229,7 @@ void OnFirstLine(const QPlainTextEdit& box, QMouseEvent* event, Handle handle) {
 }  // namespace
 
 void TitleBox::mousePressEvent(QMouseEvent* event) {
-    OnFirstLine(*this, event, [this](QMouseEvent* e) {
-        // A press on the selection starts a new selection, as anywhere else
-        // in the box. The text area would instead start dragging the selected
-        // text, and a drag's loop waits for a release: one that had already
-        // come, or that its drag scrolling's late moves run past, never ends.
-        const bool onSelection = e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier) &&
-                                 textCursor().hasSelection();
-        if (onSelection) {
-            // The lines stay where the press found them: the caret's move
-            // may scroll them to keep it clear of the border.
-            const int across = horizontalScrollBar()->value();
-            setTextCursor(cursorForPosition(e->position().toPoint()));
-            horizontalScrollBar()->setValue(across);
-        }
-        PlainTextBox::mousePressEvent(e);
-        if (onSelection) {
-            KeepCaretClearOfBorder();
-        }
-    });
+    OnFirstLine(*this, event, [this](QMouseEvent* e) { PlainTextBox::mousePressEvent(e); });
 }
 
 void TitleBox::mouseMoveEvent(QMouseEvent* event) {

@@ -1,9 +1,11 @@
 // The title box on the running window: where it opens over the picture, how a
 // title longer than the box scrolls, and the strip that Esc leaves, at every
-// view size.
+// view size; and the mouse on the selected text of every text box of the
+// window, the help box's too.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDrag>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -28,6 +31,7 @@
 
 #include "app/app_wiring.h"
 #include "app/application.h"
+#include "edit/edit_mode_switch.h"
 #include "forms/controls.h"
 #include "forms/form1.h"
 #include "forms/score_picture_widget.h"
@@ -94,11 +98,12 @@ QString TitleOf(int length, Script script) {
 // which hands them on as the toolkit hands on what the system sends.
 class TitleBoxWindowTest : public test::WiredAppTest {
 protected:
-    void MouseWindow(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    void MouseWindow(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWindow* window = app->Form().windowHandle();
         const QPointF local(at);
         const QPointF global = window->mapToGlobal(local);
-        QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+        QMouseEvent event(type, local, global, button, buttons, modifiers);
         QCoreApplication::sendEvent(window, &event);
     }
     // A press and release of the left button at `at` of the window.
@@ -120,9 +125,9 @@ protected:
     }
     // The pointer at `at` of the window, where the system puts it, and the
     // move the window hears of it, with the left button held.
-    void MoveWindow(QPoint at) {
+    void MoveWindow(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QCursor::setPos(app->Form().windowHandle()->mapToGlobal(at));
-        MouseWindow(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        MouseWindow(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers);
         Hold(10);
     }
     // The strip's middle row, at the caret's place before `position` of its
@@ -134,6 +139,34 @@ protected:
         at.setPosition(position);
         const QPoint onBox(box->viewport()->mapTo(box, box->cursorRect(at).center()).x(), box->height() / 2);
         return box->mapTo(&app->Form(), onBox);
+    }
+    // The middle of the caret's place before `position` of the text shown in
+    // `box`, on the window.
+    QPoint OnText(const QPlainTextEdit* box, int position) {
+        QTextCursor at(box->document());
+        at.setPosition(position);
+        return box->viewport()->mapTo(&app->Form(), box->cursorRect(at).center());
+    }
+    // A score titled `title`, with `notes` notes to play, opened through the
+    // window, in edit mode.
+    Form1& OpenedWithTitle(const QString& title, int notes) {
+        Application& a = Started();
+        Form1& f = a.Form();
+        QCoreApplication::processEvents();
+        QByteArray file =
+            "\"Nuvelo4 ZEL File\"\r\n\"" + title.toUtf8() + "\"\r\n       G  \r\nTEMPO 90\r\nRHYTM2/4\r\n";
+        for (int i = 0; i < notes; ++i) {
+            file += "13  8\r\n";
+        }
+        const QString path = TempPath(QStringLiteral("titled.zel"));
+        EXPECT_TRUE(test::WriteFileBytes(path, file));
+        dialogs.QueueOpenFile(path);
+        emit f.LoadFile->mouseDown(1, 0, 0, 0);
+        KeyWindow(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(a.Edit.EditorMode, 1);
+        QApplication::setActiveWindow(&f);
+        QCoreApplication::processEvents();
+        return f;
     }
 };
 
@@ -552,24 +585,7 @@ protected:
 
     // The score with the title, in edit mode, notes enough to play on while
     // every stroke is made.
-    Form1& Opened() {
-        Application& a = Started();
-        Form1& f = a.Form();
-        QCoreApplication::processEvents();
-        QByteArray file = "\"Nuvelo4 ZEL File\"\r\n\"" + kTitle.toUtf8() + "\"\r\n       G  \r\nTEMPO 90\r\nRHYTM2/4\r\n";
-        for (int i = 0; i < kNotes; ++i) {
-            file += "13  8\r\n";
-        }
-        path = TempPath(QStringLiteral("titled.zel"));
-        EXPECT_TRUE(test::WriteFileBytes(path, file));
-        dialogs.QueueOpenFile(path);
-        emit f.LoadFile->mouseDown(1, 0, 0, 0);
-        KeyWindow(Qt::Key_E, Qt::ControlModifier);
-        EXPECT_EQ(a.Edit.EditorMode, 1);
-        QApplication::setActiveWindow(&f);
-        QCoreApplication::processEvents();
-        return f;
-    }
+    Form1& Opened() { return OpenedWithTitle(kTitle, kNotes); }
 
     // The place of the caret before `position`, on the window: on the strip's
     // middle row, or on the open box's line.
@@ -577,10 +593,7 @@ protected:
         if (GetParam().start == StrokeStart::Strip) {
             return OnStrip(position);
         }
-        TitleBox* box = app->Form().DescriptText;
-        QTextCursor at(box->document());
-        at.setPosition(position);
-        return box->viewport()->mapTo(&app->Form(), box->cursorRect(at).center());
+        return OnText(app->Form().DescriptText, position);
     }
 
     // The box as the stroke finds it: a strip or open, the title selected or
@@ -667,7 +680,6 @@ protected:
     }
 
     const QString kTitle = QStringLiteral("Shurshur");
-    QString path;
 };
 
 TEST_P(TitleDragOutTest, StartsNoDragAndLeavesTheWindowAnswering) {
@@ -737,6 +749,282 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleDragOutTest,
                          ::testing::Values(DragOutCase{StrokeStart::Strip, false}, DragOutCase{StrokeStart::Strip, true},
                                            DragOutCase{StrokeStart::OpenBox, false},
                                            DragOutCase{StrokeStart::OpenBox, true}),
+                         [](const auto& info) { return Name(info.param); });
+
+// A stroke that begins on the selected text of a text box of the program,
+// whatever keys are held: the title's strip that Esc leaves, the open title
+// box, and the help box of the palette's help mode, whose text is put back at
+// each move over it. The stroke leaves the box upwards, downwards, past
+// either end, or is nudged just above the box's top edge, held there, and
+// taken away. No stroke ever starts the text area's drag of its text: a
+// drag's loop waits for a release, and one that had come already (the text
+// area's drag scrolling, held here for its turns, moves on after it) left
+// the program answering nothing. A press with Shift, alone or with other
+// keys, extends the selection as Shift does; any other press starts a new
+// selection where it is. The selection then runs to the pointer, and Esc and
+// Open bring Open's question.
+enum class TextArea { Strip, OpenBox, HelpBox };
+
+struct HeldKeys {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+};
+
+struct TextStrokeCase {
+    TextArea area;
+    HeldKeys keys;
+};
+
+std::string Name(const TextStrokeCase& c) {
+    const char* areas[] = {"Strip", "OpenBox", "HelpBox"};
+    return std::string(areas[static_cast<int>(c.area)]) + "With" + c.keys.name;
+}
+
+void PrintTo(const TextStrokeCase& c, std::ostream* os) { *os << Name(c); }
+
+std::vector<TextStrokeCase> TextStrokeCases() {
+    const HeldKeys keySets[] = {
+        {"NoKey", Qt::NoModifier},
+        {"Shift", Qt::ShiftModifier},
+        {"Ctrl", Qt::ControlModifier},
+        {"Alt", Qt::AltModifier},
+        {"Meta", Qt::MetaModifier},
+        {"CtrlShift", Qt::ControlModifier | Qt::ShiftModifier},
+        {"AltShift", Qt::AltModifier | Qt::ShiftModifier},
+        {"MetaShift", Qt::MetaModifier | Qt::ShiftModifier},
+    };
+    std::vector<TextStrokeCase> cases;
+    for (TextArea area : {TextArea::Strip, TextArea::OpenBox, TextArea::HelpBox}) {
+        for (const HeldKeys& keys : keySets) {
+            cases.push_back({area, keys});
+        }
+    }
+    return cases;
+}
+
+// Every drag that a text area starts: its QDrag is thrown away once the
+// drag's loop has ended, which the offscreen platform ends at once.
+class DragWatch final : public QObject {
+public:
+    DragWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DragWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Started() const { return started_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<QDrag*>(watched) != nullptr) {
+            ++started_;
+        }
+        return false;
+    }
+
+private:
+    int started_ = 0;
+};
+
+class TextAreaStrokeTest : public TitleBoxWindowTest, public ::testing::WithParamInterface<TextStrokeCase> {
+protected:
+    enum class Toward { Up, Down, PastLeft, PastRight, NudgedAboveTop };
+
+    struct Stroke {
+        Toward toward;
+        int from;  // caret boundaries of the box's text: the press
+        int over;  // the pointer leaves over this one
+        int to;    // where the selection ends
+    };
+
+    static std::string Name(const Stroke& s) {
+        const char* towards[] = {"up", "down", "past the left end", "past the right end", "nudged above the top"};
+        return std::string(towards[static_cast<int>(s.toward)]) + " from " + std::to_string(s.from);
+    }
+
+    QPlainTextEdit* Box() const {
+        Form1& f = app->Form();
+        return GetParam().area == TextArea::HelpBox ? f.HpLb : static_cast<QPlainTextEdit*>(f.DescriptText);
+    }
+
+    QPoint At(int position) { return GetParam().area == TextArea::Strip ? OnStrip(position) : OnText(Box(), position); }
+
+    // The help box shown and its own text in it, from a key and the pointer
+    // brought over it.
+    void ShowHelpBox() {
+        Form1& f = app->Form();
+        const QPoint onPicture = f.Pic->mapTo(&f, QPoint(f.Pic->width() / 2, f.Pic->height() * 3 / 4));
+        MouseWindow(QEvent::MouseMove, onPicture, Qt::NoButton, Qt::NoButton);
+        KeyWindow(Qt::Key_H, Qt::NoModifier, QStringLiteral("h"));
+        ASSERT_TRUE(f.HpLb->isVisible()) << "help mode";
+        MouseWindow(QEvent::MouseMove, f.HpLb->mapTo(&f, f.HpLb->rect().center()), Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(f.HpLb->toPlainText(), HelpBoxHelpText());
+    }
+
+    // The text selected as the stroke finds it: the whole title; in the help
+    // box, whose text a move over it puts back, a Shift click where the
+    // stroke begins selects from its start to there.
+    void Ready(const Stroke& s) {
+        Form1& f = app->Form();
+        QPlainTextEdit* box = Box();
+        switch (GetParam().area) {
+            case TextArea::Strip:
+            case TextArea::OpenBox:
+                ClickWindow(OnStrip(0));
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                KeyWindow(Qt::Key_A, Qt::ControlModifier);
+                if (GetParam().area == TextArea::Strip) {
+                    KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+                    ASSERT_LT(box->height(), f.DescriptLabel->height()) << "a strip";
+                } else {
+                    ASSERT_GE(box->height(), f.DescriptLabel->height()) << "open";
+                }
+                break;
+            case TextArea::HelpBox: {
+                const QPoint at = At(s.from);
+                MouseWindow(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+                MouseWindow(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+                MouseWindow(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+                ASSERT_EQ(box->textCursor().position(), s.from);
+                break;
+            }
+        }
+        ASSERT_TRUE(box->textCursor().hasSelection());
+    }
+
+    // The keys held, a press at `from`, moves to beyond the box 10 ms apart,
+    // the button held while the drag scrolling has its turns, the release out
+    // there, and the keys let go.
+    void Make(const Stroke& s) {
+        Form1& f = app->Form();
+        QPlainTextEdit* box = Box();
+        const Qt::KeyboardModifiers keys = GetParam().keys.modifiers;
+        const QPoint press = At(s.from);
+        const QRect onWindow(box->mapTo(&f, QPoint(0, 0)), box->size());
+        std::vector<QPoint> path;
+        const auto toward = [&](QPoint end) {
+            constexpr int kSteps = 4;
+            for (int i = 1; i <= kSteps; ++i) {
+                path.push_back(press + (end - press) * i / kSteps);
+            }
+        };
+        switch (s.toward) {
+            case Toward::Up:
+                toward({At(s.over).x(), onWindow.top() - 6});
+                break;
+            case Toward::Down:
+                toward({At(s.over).x(), onWindow.bottom() + 6});
+                break;
+            case Toward::PastLeft:
+                toward({onWindow.left() - 25, press.y()});
+                break;
+            case Toward::PastRight:
+                toward({onWindow.right() + 25, press.y()});
+                break;
+            case Toward::NudgedAboveTop: {
+                // A pixel above the edge, held there, and on up and away.
+                const QPoint nudged(press.x() - 1, onWindow.top() - 1);
+                path = {nudged, nudged, nudged - QPoint(0, 1), nudged - QPoint(20, 7)};
+                break;
+            }
+        }
+        const struct {
+            Qt::KeyboardModifier modifier;
+            int key;
+        } modifierKeys[] = {{Qt::ShiftModifier, Qt::Key_Shift},
+                            {Qt::ControlModifier, Qt::Key_Control},
+                            {Qt::AltModifier, Qt::Key_Alt},
+                            {Qt::MetaModifier, Qt::Key_Meta}};
+        Qt::KeyboardModifiers held;
+        for (const auto& k : modifierKeys) {
+            if (keys & k.modifier) {
+                held |= k.modifier;
+                QKeyEvent down(QEvent::KeyPress, k.key, held);
+                QCoreApplication::sendEvent(f.windowHandle(), &down);
+            }
+        }
+        QCursor::setPos(f.windowHandle()->mapToGlobal(press));
+        MouseWindow(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton, keys);
+        for (const QPoint& at : path) {
+            MoveWindow(at, keys);
+            if (s.toward == Toward::NudgedAboveTop) {
+                Hold(90);
+            }
+        }
+        Hold(250);
+        MouseWindow(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton, keys);
+        for (const auto& k : modifierKeys) {
+            if (keys & k.modifier) {
+                held &= ~k.modifier;
+                QKeyEvent up(QEvent::KeyRelease, k.key, held);
+                QCoreApplication::sendEvent(f.windowHandle(), &up);
+            }
+        }
+        Hold(150);
+    }
+
+    const QString kTitle = QStringLiteral("Shurshur");
+};
+
+TEST_P(TextAreaStrokeTest, StartsNoDragOfTheTextAndSelectsToThePointer) {
+    const TextStrokeCase c = GetParam();
+    Form1& f = OpenedWithTitle(kTitle, 1);
+    if (HasFatalFailure()) {
+        return;
+    }
+    QPlainTextEdit* box = Box();
+    const DragWatch drags;
+    const bool shift = c.keys.modifiers & Qt::ShiftModifier;
+    std::vector<Stroke> strokes;
+    if (c.area == TextArea::HelpBox) {
+        ShowHelpBox();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // One line, right to left: its start at the right.
+        const int end = static_cast<int>(HelpBoxHelpText().size());
+        strokes = {{Toward::Up, 12, 20, 0},
+                   {Toward::Down, 20, 12, end},
+                   {Toward::PastLeft, 16, 16, end},
+                   {Toward::PastRight, 16, 16, 0},
+                   {Toward::NudgedAboveTop, 14, 14, 0}};
+    } else {
+        // Above the text selects to its start and below it to its end, as in
+        // any text box; just below the strip lies the open box's line, where
+        // the pointer's place counts.
+        const int end = static_cast<int>(kTitle.size());
+        strokes = {{Toward::Up, 3, 6, 0},
+                   {Toward::Down, 6, 2, c.area == TextArea::Strip ? 2 : end},
+                   {Toward::PastLeft, 5, 5, 0},
+                   {Toward::PastRight, 3, 3, end},
+                   {Toward::NudgedAboveTop, 4, 4, 0}};
+    }
+    for (const Stroke& s : strokes) {
+        SCOPED_TRACE(Name(s));
+        Ready(s);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const int anchorBefore = box->textCursor().anchor();
+        const int dragsBefore = drags.Started();
+        Make(s);
+        EXPECT_EQ(drags.Started(), dragsBefore) << "a drag of the text";
+        // The help box's text is put back as the pointer moves on it, the
+        // caret at its start.
+        const int anchor = c.area == TextArea::HelpBox ? 0 : shift ? anchorBefore : s.from;
+        EXPECT_EQ(box->textCursor().anchor(), anchor);
+        EXPECT_EQ(box->textCursor().position(), s.to);
+        EXPECT_EQ(box->toPlainText(), c.area == TextArea::HelpBox ? HelpBoxHelpText() : kTitle);
+
+        // Open asks about the changed score; Cancel keeps it.
+        KeyWindow(Qt::Key_Escape, Qt::NoModifier);
+        const std::size_t shownBefore = dialogs.History().size();
+        dialogs.QueueMessage(MsgResult::Cancel);
+        emit f.LoadFile->mouseDown(1, 0, 0, 0);
+        const auto& shown = dialogs.History();
+        ASSERT_EQ(shown.size(), shownBefore + 1) << "Open answers";
+        EXPECT_EQ(shown.back().kind, ScriptedDialogs::Kind::Message);
+        EXPECT_TRUE(shown.back().title.endsWith(QStringLiteral("}   has been changed !")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextAreaStrokeTest, ::testing::ValuesIn(TextStrokeCases()),
                          [](const auto& info) { return Name(info.param); });
 
 // In a title wider than the box, a press over the selection puts the caret
