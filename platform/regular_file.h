@@ -1,10 +1,11 @@
 #pragma once
-// Reading files whose names come from outside the program. Only a regular
+// Reading files by name: those the user names, and the program's own in its
+// work and data folders, which anything may stand in for. Only a regular
 // file is read: a named pipe would wait for a writer that never comes, a
 // device such as /dev/zero never ends, and a folder has no bytes; none of them
-// can be a document or a recording. The file is opened without waiting on it
-// and its type checked on what was opened, so nothing can be swapped in
-// between the check and the read.
+// can be a document, a recording or one of the program's files. The file is
+// opened without waiting on it and its type checked on what was opened, so
+// nothing can be swapped in between the check and the read.
 
 #include <QByteArray>
 #include <QString>
