@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 class QFile;
+class QPixmap;
 
 namespace nuvelo {
 
@@ -60,5 +61,10 @@ struct RegularFileRead {
 // capped, so that a file that grows while it is read cannot take all memory
 // either: never more than maxBytes + 1 bytes are read.
 RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// The picture in the regular file at `path` of at most maxBytes, its format
+// told by its bytes; a null pixmap when there is no such file or it holds no
+// picture. Needs a running QGuiApplication.
+QPixmap ReadRegularPixmap(const QString& path, qint64 maxBytes);
 
 }  // namespace nuvelo
