@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/fluidsynth_synth.h"
+#include "platform/wave_reader.h"
 
 namespace nuvelo {
 
@@ -37,7 +38,7 @@ SNDFILE* OpenWav(const QString& path, int format) {
 // Copies the rendered floats into the 16-bit file, scaled by `gain`.
 bool WriteScaled(const QString& from, const QString& to, double gain) {
     SF_INFO info{};
-    SNDFILE* in = sf_open(QFile::encodeName(from).constData(), SFM_READ, &info);
+    SNDFILE* in = OpenWaveForReading(from, info);
     if (!in) {
         return false;
     }
