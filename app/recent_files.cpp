@@ -6,6 +6,7 @@
 #include "platform/cp1256.h"
 #include "platform/file_commit.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 
@@ -39,11 +40,11 @@ QStringList DecodeRecentList(const QByteArray& bytes, int limit) {
 }
 
 std::optional<QStringList> ReadRecentFiles(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFileRead file = ReadRegularFile(path, RecentListMaxBytes);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    return DecodeRecentList(file.readAll());
+    return DecodeRecentList(file.Bytes);
 }
 
 QStringList UpdateRecentList(const QStringList& entries, const QString& opened) {

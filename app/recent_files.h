@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -15,6 +16,9 @@ inline constexpr char RecentListBackEntry[] = "--Back--";
 // Lines read from the file, for showing and for rewriting alike. A rewrite
 // adds the new path in front, so the file holds at most 27 paths and "--Back--".
 inline constexpr int RecentListReadLimit = 26;
+// A list of 27 paths as long as a path can be is some 110 KB; a file larger
+// than this is none of ours and is not read.
+inline constexpr qint64 RecentListMaxBytes = 1024 * 1024;
 
 // Where the list lives.
 QString RecentFilesPath();
@@ -24,8 +28,9 @@ QString RecentFilesPath();
 // further line. At most `limit` lines.
 QStringList DecodeRecentList(const QByteArray& bytes, int limit = RecentListReadLimit);
 
-// The lines of the list file; empty optional when there is no such file (or
-// it cannot be read).
+// The lines of the list file; empty optional when there is no such file, or
+// it cannot be read, is no regular file (a named pipe, a device) or is larger
+// than RecentListMaxBytes.
 std::optional<QStringList> ReadRecentFiles(const QString& path);
 
 // The list after opening `opened`: the path first, then the earlier entries in

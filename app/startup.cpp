@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/twips.h"
 #include "platform/wave_player.h"
 #include "playback/instrument_table.h"
@@ -329,8 +330,8 @@ void PlaceLogoPicture(Application& app) {
 }  // namespace
 
 qint32 ReadLoopCalibration(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path)) {
         return BuiltInLoopCalibration;
     }
     // A number is short; whatever follows it is never needed.

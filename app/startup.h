@@ -29,8 +29,9 @@ inline constexpr qint32 BuiltInLoopCalibration = 80000000;
 inline constexpr char CalibrationFileName[] = "initialize.vel";
 
 // The first item of the calibration file (items end at a comma or a line
-// end) as a whole number. A missing, empty or unreadable file, or a first
-// item that is not a number from 1 to the largest 32-bit one, gives
+// end) as a whole number, read from the file's first 4 KB. A missing, empty
+// or unreadable file, one that is no regular file, or a first item that is
+// not a number from 1 to the largest 32-bit one, gives
 // BuiltInLoopCalibration.
 qint32 ReadLoopCalibration(const QString& path);
 

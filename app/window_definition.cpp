@@ -1,6 +1,5 @@
 #include "app/window_definition.h"
 
-#include <QFile>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -12,13 +11,6 @@ namespace nuvelo {
 
 namespace {
 
-// "InsImage(3)" -> "InsImage3.png".
-QString PictureFileName(const QString& objectName) {
-    QString name = objectName;
-    name.remove('(').remove(')');
-    return name + ".png";
-}
-
 QString ToolTip(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -26,17 +18,15 @@ QString ToolTip(std::string_view text) {
 }  // namespace
 
 void LoadWindowPictures(QWidget& window, const QString& folder) {
-    const QString pictures = folder + "/pictures/";
+    const QString pictures = folder + "/pictures";
     for (ToggleImage* image : window.findChildren<ToggleImage*>()) {
-        const QString path = pictures + PictureFileName(image->objectName());
-        if (QFile::exists(path)) {
-            image->setPixmap(QPixmap(path));
+        if (const QPixmap picture = ControlPicture(pictures, image->objectName()); !picture.isNull()) {
+            image->setPixmap(picture);
         }
     }
     for (QToolButton* button : window.findChildren<QToolButton*>()) {
-        const QString path = pictures + PictureFileName(button->objectName());
-        if (QFile::exists(path)) {
-            button->setIcon(QPixmap(path));
+        if (const QPixmap picture = ControlPicture(pictures, button->objectName()); !picture.isNull()) {
+            button->setIcon(picture);
         }
     }
 }

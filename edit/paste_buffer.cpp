@@ -1,11 +1,11 @@
 #include "edit/paste_buffer.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "platform/clipboard.h"
 #include "platform/file_commit.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 
@@ -90,17 +90,11 @@ std::optional<QList<QByteArray>> ParsePasteFile(const QByteArray& bytes) {
 }
 
 std::optional<QList<QByteArray>> ReadPasteFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPasteFileBytes) {
+    const RegularFileRead file = ReadRegularFile(path, MaxPasteFileBytes);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(MaxPasteFileBytes + 1);
-    const bool complete = !bytes.isNull() && file.error() == QFileDevice::NoError && bytes.size() <= MaxPasteFileBytes;
-    file.close();
-    if (!complete) {
-        return std::nullopt;
-    }
-    return ParsePasteFile(bytes);
+    return ParsePasteFile(file.Bytes);
 }
 
 bool CopySelectionToPasteFile(const ScoreDocument& doc, int first, int last, Clipboard& clipboard,

@@ -22,10 +22,11 @@ inline constexpr char PasteMarker[] = "Zel5 Paste Data";
 QByteArray PasteFileBytes(const QList<QByteArray>& lines);
 
 // The lines a well-formed buffer holds, in file order; nullopt for anything
-// else (missing or unreadable file, a count that is not a whole number of at
-// least 1, fewer quoted lines than the count). Each line loses exactly one
-// quote at either end, so a quote or a comma inside a line comes back whole.
-// The file is closed before this returns.
+// else (missing or unreadable file, one that is no regular file or is over
+// 4 MB, a count that is not a whole number of at least 1, fewer quoted lines
+// than the count). Each line loses exactly one quote at either end, so a
+// quote or a comma inside a line comes back whole. The file is closed before
+// this returns.
 std::optional<QList<QByteArray>> ReadPasteFile(const QString& path);
 // The same over the file's bytes.
 std::optional<QList<QByteArray>> ParsePasteFile(const QByteArray& bytes);

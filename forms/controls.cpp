@@ -6,6 +6,7 @@
 
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
+#include "platform/regular_file.h"
 #include "platform/twips.h"
 
 namespace nuvelo {
@@ -101,5 +102,13 @@ void SlideToggle::resizeEvent(QResizeEvent*) {
 void SetForeColorNumber(QWidget* widget, int number) { widget->setProperty("ForeColor", number); }
 
 int ForeColorNumber(const QWidget* widget) { return widget->property("ForeColor").toInt(); }
+
+QPixmap ControlPicture(const QString& folder, const QString& objectName) {
+    // The largest of the pictures is some 70 KB.
+    constexpr qint64 MaxControlPictureBytes = 4 * 1024 * 1024;
+    QString name = objectName;
+    name.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    return ReadRegularPixmap(folder + QLatin1Char('/') + name + QStringLiteral(".png"), MaxControlPictureBytes);
+}
 
 }  // namespace nuvelo

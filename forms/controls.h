@@ -1,5 +1,7 @@
 #pragma once
 #include <QLabel>
+#include <QPixmap>
+#include <QString>
 #include <QToolButton>
 #include <QWidget>
 
@@ -66,5 +68,10 @@ private:
 // program reads back as a number (the key-signature boxes of FMeter).
 void SetForeColorNumber(QWidget* widget, int number);
 int ForeColorNumber(const QWidget* widget);
+
+// The picture the build drew for a control into `folder`, named after the
+// control: "InsImage3.png" for "InsImage(3)". Null when there is none, or
+// when what stands there is no regular file of a sane size.
+QPixmap ControlPicture(const QString& folder, const QString& objectName);
 
 }  // namespace nuvelo

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "forms/controls.h"
 #include "forms/twips_geometry.h"
 #include "forms/wave_picture.h"
 #include "platform/paths.h"
@@ -136,11 +137,8 @@ void FMeter::LoadPictures() {
     // "OptQuan4.png" for OptQuan(4).
     const QString folder = AppFile(QStringLiteral("pictures"));
     for (QAbstractButton* button : PictureButtons()) {
-        QString name = button->objectName();
-        name.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (QFile::exists(path)) {
-            button->setIcon(QIcon(path));
+        if (const QPixmap picture = ControlPicture(folder, button->objectName()); !picture.isNull()) {
+            button->setIcon(QIcon(picture));
             const int side = std::max(8, std::min(button->width(), button->height()) - 6);
             button->setIconSize(QSize(side, side));
         }

@@ -11,6 +11,7 @@
 #include "forms/score_picture_widget.h"
 #include "forms/twips_geometry.h"
 #include "platform/dialogs.h"
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 
@@ -20,6 +21,9 @@ constexpr double kZoomFactor = 1.1;
 constexpr double kZoomShift = 0.05;
 constexpr double kPicTopGap = 150;
 constexpr double kHolderBelowBar = 2;
+// A scan of a page is a few MB; the toolkit would not decode a picture much
+// larger than this anyway.
+constexpr qint64 MaxReferencePictureBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -99,8 +103,8 @@ void ReferencePicture::CmdJpgClick() {
         return;
     }
     path_ = *chosen;
-    QPixmap picture;
-    if (!picture.load(path_)) {
+    const QPixmap picture = ReadRegularPixmap(path_, MaxReferencePictureBytes);
+    if (picture.isNull()) {
         Fail();
         return;
     }

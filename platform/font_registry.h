@@ -11,7 +11,8 @@ public:
     virtual ~FontRegistry() = default;
     // True when a face of exactly this family name is known.
     virtual bool HasFamily(const QString& family) const = 0;
-    // Loads a font file for this process; false when it cannot be read as a font.
+    // Loads a font file for this process; false when it cannot be read as a
+    // font (no regular file among them).
     virtual bool AddFontFile(const QString& path) = 0;
 };
 

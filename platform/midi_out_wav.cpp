@@ -12,6 +12,7 @@
 #include "platform/file_commit.h"
 #include "platform/regular_write.h"
 #include "platform/fluidsynth_synth.h"
+#include "platform/wave_reader.h"
 
 namespace nuvelo {
 
@@ -40,7 +41,7 @@ SNDFILE* OpenWav(int fd, int format) {
 // Copies the rendered floats into the 16-bit file, scaled by `gain`.
 bool WriteScaled(const QString& from, const QString& to, double gain) {
     SF_INFO info{};
-    SNDFILE* in = sf_open(QFile::encodeName(from).constData(), SFM_READ, &info);
+    SNDFILE* in = OpenWaveForReading(from, info);
     if (!in) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/regular_file.h"
 
 #include <QFile>
+#include <QPixmap>
 
 #include <algorithm>
 #include <utility>
@@ -105,6 +106,14 @@ RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes) {
     read.Bytes.truncate(static_cast<qsizetype>(filled));
     read.Status = RegularFileStatus::Ok;
     return read;
+}
+
+QPixmap ReadRegularPixmap(const QString& path, qint64 maxBytes) {
+    QPixmap picture;
+    if (const RegularFileRead file = ReadRegularFile(path, maxBytes); file.Ok()) {
+        picture.loadFromData(file.Bytes);
+    }
+    return picture;
 }
 
 }  // namespace nuvelo

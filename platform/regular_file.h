@@ -1,16 +1,18 @@
 #pragma once
-// Reading files whose names come from outside the program. Only a regular
+// Reading files by name: those the user names, and the program's own in its
+// work and data folders, which anything may stand in for. Only a regular
 // file is read: a named pipe would wait for a writer that never comes, a
 // device such as /dev/zero never ends, and a folder has no bytes; none of them
-// can be a document or a recording. The file is opened without waiting on it
-// and its type checked on what was opened, so nothing can be swapped in
-// between the check and the read.
+// can be a document, a recording or one of the program's files. The file is
+// opened without waiting on it and its type checked on what was opened, so
+// nothing can be swapped in between the check and the read.
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 class QFile;
+class QPixmap;
 
 namespace nuvelo {
 
@@ -59,5 +61,10 @@ struct RegularFileRead {
 // capped, so that a file that grows while it is read cannot take all memory
 // either: never more than maxBytes + 1 bytes are read.
 RegularFileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// The picture in the regular file at `path` of at most maxBytes, its format
+// told by its bytes; a null pixmap when there is no such file or it holds no
+// picture. Needs a running QGuiApplication.
+QPixmap ReadRegularPixmap(const QString& path, qint64 maxBytes);
 
 }  // namespace nuvelo

@@ -1,12 +1,13 @@
 #include "transcribe/analysis_files.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/regular_file.h"
 
 namespace nuvelo {
 
@@ -175,19 +176,19 @@ std::vector<PitchSegment> ParsePitchRecords(QByteArrayView text) {
 }
 
 std::optional<std::vector<PitchSegment>> ReadPitchRecords(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFileRead file = ReadRegularFile(path, MaxAnalysisFileBytes);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    return ParsePitchRecords(file.readAll());
+    return ParsePitchRecords(file.Bytes);
 }
 
 std::optional<std::vector<CycleRecord>> ReadCycleRecords(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFileRead file = ReadRegularFile(path, MaxAnalysisFileBytes);
+    if (!file.Ok()) {
         return std::nullopt;
     }
-    const QByteArray text = file.readAll();
+    const QByteArray& text = file.Bytes;
     std::vector<CycleRecord> records;
     ForEachLine(text, [&records](QByteArrayView line) {
         double f[10];

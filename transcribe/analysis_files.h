@@ -212,15 +212,21 @@ char* WriteSegmentRecord(char* p, const PitchSegment& segment);
 inline constexpr std::size_t NoteRecordRoom = 3 * (RecordIntegerRoom + 1) + RecordNumberRoom + 2;
 char* WriteNoteRecord(char* p, const QuantizedNote& note);
 
+// The files are read whole, up to this: a segment spans more than 15 cycles,
+// so even the segments of an hour's recording come to some MB, and the notes
+// are at most a few hundred lines.
+inline constexpr qint64 MaxAnalysisFileBytes = 64 * 1024 * 1024;
+
 // Reads the four-field records of a segment or note file ("tmp2" or "tmp3"),
-// with CR LF, LF or CR line ends; nullopt when the file cannot be read. A line
-// that does not hold four numbers is skipped.
+// with CR LF, LF or CR line ends; nullopt when the file cannot be read, is no
+// regular file or is larger than MaxAnalysisFileBytes. A line that does not
+// hold four numbers is skipped.
 std::optional<std::vector<PitchSegment>> ReadPitchRecords(const QString& path);
 // The same records from the text of such a file.
 std::vector<PitchSegment> ParsePitchRecords(QByteArrayView text);
 
-// Reads a cycle file ("tmp1"); nullopt when it cannot be read. Lines that do
-// not hold ten whole numbers are skipped.
+// Reads a cycle file ("tmp1"); nullopt when it cannot be read, as above.
+// Lines that do not hold ten whole numbers are skipped.
 std::optional<std::vector<CycleRecord>> ReadCycleRecords(const QString& path);
 
 }  // namespace nuvelo

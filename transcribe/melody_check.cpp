@@ -18,6 +18,7 @@
 #include "platform/event_pump.h"
 #include "platform/file_commit.h"
 #include "platform/midi_out_wav.h"
+#include "platform/wave_reader.h"
 #include "playback/headless_player.h"
 #include "playback/sound_controls.h"
 #include "score/score_document.h"
@@ -163,7 +164,7 @@ const std::vector<MelodyVoice>& MelodyVoices() {
 
 std::optional<MonoSound> ReadMonoSound(const QString& path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE* file = OpenWaveForReading(path, info);
     if (file == nullptr) {
         return std::nullopt;
     }

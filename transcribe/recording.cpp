@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/regular_file.h"
 #include "transcribe/wave_copy.h"
 #include "transcribe/wave_file.h"
 #include "score/score_document.h"
@@ -15,8 +16,8 @@ int CountInBeatMs(double shownTempo) {
 }
 
 bool MakeWaveAnalysable(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, path)) {
         return false;
     }
     const QByteArray head = file.read(64);
