@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nuvelo {
@@ -24,6 +26,17 @@ public:
     virtual bool IsOpen() const = 0;
     // With fromMs: seek, then play. Without: go on from the current position.
     virtual void Play(std::optional<int> fromMs = std::nullopt) = 0;
+    // Plays from `fromMs` as of `moment`, a clock time no later than now (the
+    // moment of the note it starts with): it is heard the start delay after
+    // that moment however late it is given, and its position counts from it.
+    virtual void PlayAt(int fromMs, double moment) {
+        static_cast<void>(moment);
+        Play(fromMs);
+    }
+    // Opens the file at `fromMs` and reads its first moments now, ahead of a
+    // play from there, so that the play itself only gives its command and
+    // holds nothing up. A play from elsewhere lets it go.
+    virtual void Cue(int fromMs) { static_cast<void>(fromMs); }
     virtual void Pause() = 0;
     virtual void Stop() = 0;
     virtual void Rewind() = 0;
@@ -60,10 +73,12 @@ public:
     void Open(int lengthMs);
     void Close();
     bool IsOpen() const { return open_; }
-    // Plays from `fromMs` (kept inside the file) or from where it stands; the
-    // position it starts from, or nullopt when nothing plays (closed, or at
-    // the end).
-    std::optional<int> Play(std::optional<int> fromMs);
+    // Plays from `fromMs` (kept inside the file) or from where it stands, as
+    // of `moment` (now when not given); the position it starts from, or
+    // nullopt when nothing plays (closed, or at the end).
+    std::optional<int> Play(std::optional<int> fromMs, std::optional<double> moment = std::nullopt);
+    // Where a play from `fromMs` would start: kept inside the file.
+    int Within(int fromMs) const { return std::clamp(fromMs, 0, LengthMs()); }
     // Pause and stop alike: halts where it is.
     void Halt();
     // Halts at the start.
@@ -101,6 +116,8 @@ public:
     void Close() override;
     bool IsOpen() const override;
     void Play(std::optional<int> fromMs = std::nullopt) override;
+    void PlayAt(int fromMs, double moment) override;
+    void Cue(int fromMs) override;
     void Pause() override;
     void Stop() override;
     void Rewind() override;
@@ -112,6 +129,7 @@ public:
     bool Save(const QString&) override { return false; }
 
 private:
+    void Start(std::optional<int> fromMs, std::optional<double> moment);
     void Halt();
 
     Clock& clock_;
@@ -127,7 +145,7 @@ private:
 // Backed by files and driven by a clock: Open reads the header for the length,
 // the position advances with the clock while playing, and Record "captures" the
 // prepared file given to SetRecordingSource. Every command is logged, also one
-// that had no effect because the device was closed.
+// that had no effect because the device was closed; a cue is not a command.
 class FileWavePlayer final : public WavePlayer {
 public:
     struct Event {
@@ -135,6 +153,8 @@ public:
         QString command;
         std::optional<int> fromMs;
         int positionMs;
+        // The moment a play was given for (PlayAt); else the time.
+        double moment;
     };
 
     explicit FileWavePlayer(Clock& clock) : clock_(clock), timeline_(clock) {}  // clock: not owned
@@ -144,6 +164,8 @@ public:
     void Close() override;
     bool IsOpen() const override { return timeline_.IsOpen(); }
     void Play(std::optional<int> fromMs = std::nullopt) override;
+    void PlayAt(int fromMs, double moment) override;
+    void Cue(int fromMs) override;
     void Pause() override;
     void Stop() override;
     void Rewind() override;
@@ -160,10 +182,16 @@ public:
     // An input device that is there but fails to open when recording starts.
     void SetRecordFails(bool fails) { recordFails_ = fails; }
     void SetSaveFails(bool fails) { saveFails_ = fails; }
+    // Runs where the real device opens the file and reads its first moments:
+    // at a cue, and at a play from a position that was not cued (a test can
+    // make it take a while).
+    void SetReading(std::function<void()> reading) { reading_ = std::move(reading); }
     const std::vector<Event>& Log() const { return log_; }
 
 private:
-    void Note(const QString& command, std::optional<int> fromMs = std::nullopt);
+    void Start(std::optional<int> fromMs, std::optional<double> moment);
+    void Note(const QString& command, std::optional<int> fromMs = std::nullopt,
+              std::optional<double> moment = std::nullopt);
 
     Clock& clock_;
     WaveTimeline timeline_;
@@ -175,6 +203,8 @@ private:
     bool canRecord_ = true;
     bool saveFails_ = false;
     bool recordFails_ = false;
+    std::function<void()> reading_;
+    std::optional<int> cuedMs_;
     std::vector<Event> log_;
 };
 

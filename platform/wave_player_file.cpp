@@ -24,6 +24,7 @@ std::optional<int> WaveFileLengthMs(const QString& path) {
 
 bool FileWavePlayer::Open() {
     timeline_.Close();
+    cuedMs_.reset();
     file_ = nextFile_;
     if (const std::optional<int> length = WaveFileLengthMs(file_)) {
         timeline_.Open(*length);
@@ -34,14 +35,33 @@ bool FileWavePlayer::Open() {
 
 void FileWavePlayer::Close() {
     timeline_.Close();
+    cuedMs_.reset();
     recording_ = false;
     recorded_ = false;
     Note("Close");
 }
 
-void FileWavePlayer::Play(std::optional<int> fromMs) {
-    timeline_.Play(fromMs);
-    Note("Play", fromMs);
+void FileWavePlayer::Start(std::optional<int> fromMs, std::optional<double> moment) {
+    const std::optional<int> cued = std::exchange(cuedMs_, std::nullopt);
+    if (fromMs && timeline_.IsOpen() && cued != timeline_.Within(*fromMs) && reading_) {
+        reading_();
+    }
+    timeline_.Play(fromMs, moment);
+    Note("Play", fromMs, moment);
+}
+
+void FileWavePlayer::Play(std::optional<int> fromMs) { Start(fromMs, std::nullopt); }
+
+void FileWavePlayer::PlayAt(int fromMs, double moment) { Start(fromMs, moment); }
+
+void FileWavePlayer::Cue(int fromMs) {
+    if (!timeline_.IsOpen() || cuedMs_ == timeline_.Within(fromMs)) {
+        return;
+    }
+    cuedMs_ = timeline_.Within(fromMs);
+    if (reading_) {
+        reading_();
+    }
 }
 
 void FileWavePlayer::Pause() {
@@ -87,8 +107,8 @@ bool FileWavePlayer::Save(const QString& path) {
     return QFile::copy(recordingSource_, path);
 }
 
-void FileWavePlayer::Note(const QString& command, std::optional<int> fromMs) {
-    log_.push_back({clock_.Now(), command, fromMs, PositionMs()});
+void FileWavePlayer::Note(const QString& command, std::optional<int> fromMs, std::optional<double> moment) {
+    log_.push_back({clock_.Now(), command, fromMs, PositionMs(), moment.value_or(clock_.Now())});
 }
 
 }  // namespace nuvelo

@@ -14,6 +14,8 @@ constexpr double kRate = SoundServerOutput::kSampleRate;
 
 Q_LOGGING_CATEGORY(lcServerWave, "nuvelo.wave.server", QtWarningMsg)
 
+std::int64_t FrameAt(int ms) { return std::llround(ms * kRate / 1000.0); }
+
 // A server that does not answer holds the command that opens a file this long
 // at the most: the window waits for it.
 constexpr int kConnectTimeoutMs = 500;
@@ -57,12 +59,22 @@ void ServerWavePlayer::Close() {
 
 bool ServerWavePlayer::IsOpen() const { return output_ != nullptr; }
 
-void ServerWavePlayer::Play(std::optional<int> fromMs) {
+void ServerWavePlayer::Start(std::optional<int> fromMs, std::optional<double> moment) {
     if (!output_) {
         return;
     }
-    const std::optional<int> from = timeline_.Play(fromMs);
-    voice_->Post(from ? std::optional<std::int64_t>(std::llround(*from * kRate / 1000.0)) : std::nullopt);
+    const std::optional<int> from = timeline_.Play(fromMs, moment);
+    voice_->Post(from ? std::optional<std::int64_t>(FrameAt(*from)) : std::nullopt, moment);
+}
+
+void ServerWavePlayer::Play(std::optional<int> fromMs) { Start(fromMs, std::nullopt); }
+
+void ServerWavePlayer::PlayAt(int fromMs, double moment) { Start(fromMs, moment); }
+
+void ServerWavePlayer::Cue(int fromMs) {
+    if (output_) {
+        voice_->Cue(FrameAt(timeline_.Within(fromMs)));
+    }
 }
 
 void ServerWavePlayer::Halt() {

@@ -19,13 +19,13 @@ void WaveTimeline::Close() {
     basePositionMs_ = 0;
 }
 
-std::optional<int> WaveTimeline::Play(std::optional<int> fromMs) {
+std::optional<int> WaveTimeline::Play(std::optional<int> fromMs, std::optional<double> moment) {
     if (!open_) {
         return std::nullopt;
     }
-    const int from = fromMs ? std::clamp(*fromMs, 0, lengthMs_) : PositionMs();
+    const int from = fromMs ? Within(*fromMs) : PositionMs();
     basePositionMs_ = from;
-    playStartedAt_ = clock_.Now();
+    playStartedAt_ = std::min(moment.value_or(clock_.Now()), clock_.Now());
     playing_ = from < lengthMs_;
     return playing_ ? std::optional<int>(from) : std::nullopt;
 }

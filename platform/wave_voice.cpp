@@ -92,12 +92,13 @@ struct WaveVoice::Segment {
 };
 
 WaveVoice::WaveVoice(Clock& clock, QString path, double sampleRate, double latency, std::int64_t frames,
-                     Reading reading)
+                     Reading reading, Opener open)
     : clock_(clock),
       path_(std::move(path)),
       rate_(sampleRate),
       frames_(frames),
       reading_(reading),
+      open_(open ? std::move(open) : Opener(&WaveReader::Open)),
       stream_(clock, sampleRate, latency) {}
 
 WaveVoice::~WaveVoice() {
@@ -153,7 +154,7 @@ bool WaveVoice::Fill(Segment& s, std::int64_t frames, std::vector<float>& piece)
 }
 
 WaveVoice::Segment* WaveVoice::StartSegment(std::int64_t from) {
-    std::unique_ptr<WaveReader> reader = WaveReader::Open(path_, rate_);
+    std::unique_ptr<WaveReader> reader = open_(path_, rate_);
     if (!reader || !reader->Seek(from)) {
         qCDebug(lcVoice) << "cannot play" << path_ << "from frame" << from;
         return nullptr;
@@ -204,14 +205,40 @@ void WaveVoice::ReadAhead() {
     }
 }
 
-void WaveVoice::Post(std::optional<std::int64_t> fromFrame) {
-    // The command belongs to the moment it was given, not to the end of the
-    // reading that starts it.
-    const double given = clock_.Now();
-    Segment* segment = fromFrame && *fromFrame < frames_ ? StartSegment(*fromFrame) : nullptr;
+void WaveVoice::LetGoOfCue() {
+    if (Segment* cued = std::exchange(cued_, nullptr)) {
+        cued->retired = true;
+        wake_.notify_all();
+    }
+}
+
+void WaveVoice::Cue(std::int64_t fromFrame) {
+    if (cued_ && cuedFrom_ == fromFrame) {
+        return;
+    }
+    LetGoOfCue();
+    if (fromFrame >= 0 && fromFrame < frames_) {
+        cued_ = StartSegment(fromFrame);
+        cuedFrom_ = fromFrame;
+    }
+}
+
+void WaveVoice::Post(std::optional<std::int64_t> fromFrame, std::optional<double> moment) {
+    // The command belongs to the moment it was given for, not to the end of
+    // the reading that starts it.
+    const double given = moment.value_or(clock_.Now());
+    Segment* segment = nullptr;
+    if (fromFrame) {
+        if (cued_ && cuedFrom_ == *fromFrame) {
+            segment = std::exchange(cued_, nullptr);
+        } else {
+            LetGoOfCue();
+            segment = *fromFrame < frames_ ? StartSegment(*fromFrame) : nullptr;
+        }
+    }
     {
         std::lock_guard lock(commandsMutex_);
-        commands_.push_back({segment ? fromFrame : std::nullopt, segment});
+        commands_.push_back({segment ? fromFrame : std::nullopt, segment, given});
     }
     stream_.Post(given, kCommand);
 }
@@ -240,16 +267,22 @@ void WaveVoice::Apply(const StreamMessage&) {
     playing_ = command.segment;
     if (playing_) {
         cursor_ = anchorCursor_ = *command.from;
-        anchorTime_ = stream_.FrameTime(renderedTo_);
+        // Placed where it was meant to sound, also when it lands later: then
+        // its first frame is already as far into the play as the moment
+        // says. Without a latency nothing is placed: it plays as it lands.
+        anchorTime_ = stream_.Latency() > 0.0 ? command.moment + stream_.Latency() : stream_.FrameTime(renderedTo_);
+        starting_ = true;
     }
 }
 
 int WaveVoice::KeepToTheClock(std::int64_t frame, int frames) {
     const double at = stream_.FrameTime(frame);
     const double behind = static_cast<double>(anchorCursor_) + (at - anchorTime_) * rate_ - static_cast<double>(cursor_);
-    if (behind > kStraySeconds * rate_) {
+    // A play that starts late starts where its moment is, to the frame.
+    const double stray = std::exchange(starting_, false) ? 0.5 : kStraySeconds * rate_;
+    if (behind > stray) {
         cursor_ += std::llround(behind);
-    } else if (behind < -kStraySeconds * rate_) {
+    } else if (behind < -stray) {
         return static_cast<int>(std::min<double>(frames, std::round(-behind)));
     }
     return 0;

@@ -410,6 +410,10 @@ void HoldPaused(PlayerContext& c) {
     s.WaveWithNoteFromMs = RecordingResumesAt(sound);
     s.NoteSeconds = 0;
     sound.Recording.Pause();
+    // Opened and read there now, so that the resuming note only starts it.
+    if (s.WaveWithNoteFromMs) {
+        sound.Recording.Cue(RoundHalfEven(*s.WaveWithNoteFromMs));
+    }
     host.PauseCmd.Border = 1;
     host.PlayCmd.Border = 0;
     ShowTransport(c);

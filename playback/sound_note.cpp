@@ -77,8 +77,9 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
         // Nothing is left to wait out before this note (the first of a
         // playback, after the count-in too), so it starts at once: the
         // recording starts with it, not before the event pass that comes
-        // first.
+        // first. Its first moments are read now, before the note's moment.
         s.WaveWithNoteFromMs = std::max(0, *from);
+        c.Recording.Cue(std::max(0, *from));
         return;
     }
     // Where and when it starts, as the player takes the command: reading its
@@ -89,8 +90,10 @@ void StartRecordingIfPending(SoundContext& c, int key, double seconds) {
 }
 
 // After a pause, and at a playback's first note, the recording starts with
-// the note, at the moment the note starts: started at the resume, it would
-// run on by the time the walk takes to reach that note.
+// the note, as of the note's moment: started at the resume, it would run on
+// by the time the walk takes to reach that note. Given for that moment, it is
+// placed with the note however late its command reaches the sound; it was
+// cued before, so nothing here holds up the note.
 void PlayRecordingWithNote(SoundContext& c, int key, double seconds, double start) {
     SoundingState& s = c.State.Sounding;
     if (!s.WaveWithNoteFromMs || !StartsTheRecording(c, key, seconds)) {
@@ -98,7 +101,7 @@ void PlayRecordingWithNote(SoundContext& c, int key, double seconds, double star
     }
     s.WaveAnchorMs = *std::exchange(s.WaveWithNoteFromMs, std::nullopt);
     s.WaveAnchorTime = start;
-    c.Recording.Play(RoundHalfEven(s.WaveAnchorMs));
+    c.Recording.PlayAt(RoundHalfEven(s.WaveAnchorMs), start);
 }
 
 void MarkPlayingLine(SoundContext& c) {

@@ -47,14 +47,35 @@ bool WriteCountingWav(const QString& path, double seconds) {
     return sf_close(file) == 0 && whole;
 }
 
+// The notes' stream beside the voice, as the synthesiser's: notes the time
+// each message given to it is heard.
+class NoteEar final : public StreamSynth {
+public:
+    // Before each pull: the time its first frame is heard.
+    void StartPull(double heardFrom) {
+        heardFrom_ = heardFrom;
+        at_ = 0;
+    }
+    void Apply(const StreamMessage&) override { heard.push_back(heardFrom_ + at_ / kRate); }
+    void Render(int offset, int frames) override { at_ = offset + frames; }
+
+    std::vector<double> heard;
+
+private:
+    double heardFrom_ = 0.0;
+    int at_ = 0;
+};
+
 // A device that plays at the clock's pace with three blocks queued, as the
 // sound server does: it asks for a block whenever fewer are queued. Held up,
 // it neither plays nor asks; afterwards what it had queued is gone and it
 // asks for three blocks at once, each heard as soon as it comes. The sound of
-// every frame is noted with the time it is heard.
+// every frame is noted with the time it is heard, and so is every message of
+// the notes' stream when there is one.
 class Device {
 public:
-    Device(FakeClock& clock, WaveVoice& voice) : clock_(clock), voice_(voice) {}
+    Device(FakeClock& clock, WaveVoice& voice, SoundStream* notes = nullptr)
+        : clock_(clock), voice_(voice), notes_(notes) {}
 
     // Plays until the clock reads `until`.
     void RunUntil(double until) {
@@ -85,12 +106,18 @@ public:
         int mark;
     };
     const std::vector<Heard>& HeardFrames() const { return heard_; }
+    // When each message of the notes' stream is heard.
+    const std::vector<double>& HeardNotes() const { return ear_.heard; }
 
 private:
     void Pull(double at) {
         std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f);
         voice_.Pull(kBlock, left.data(), right.data());
         const double first = std::max(at, heardUntil_);
+        if (notes_) {
+            ear_.StartPull(first);
+            notes_->Render(kBlock, ear_);
+        }
         for (int i = 0; i < kBlock; ++i) {
             const int mark = static_cast<int>(std::lround(left[static_cast<std::size_t>(i)] * kMarkScale));
             if (mark > 0) {
@@ -102,6 +129,8 @@ private:
 
     FakeClock& clock_;
     WaveVoice& voice_;
+    SoundStream* notes_;
+    NoteEar ear_;
     double heardUntil_ = 0.0;
     std::vector<Heard> heard_;
 };
@@ -203,6 +232,88 @@ TEST_F(WaveVoiceTest, APlayFromAPositionAndAHaltLandWithTheirMoments) {
     EXPECT_NEAR(heard[second + 1].at - heard.front().at, 1.7, 2.0 / kRate);
     EXPECT_EQ(heard[second + 1].mark, 1 + static_cast<int>(5.0 * kRate));
 }
+
+// A play given for a note's moment that reaches the sound late (the window's
+// thread woke late, or the file took a while to open) starts as far into the
+// recording as that moment says: from its first frame on, the recording is
+// where the note is, to the frame. So is a play whose file is slow to open
+// when it was cued before: its command then lands on time.
+struct LateRow {
+    const char* name;
+    bool resume;  // after a play and a halt; else the voice's first play
+    double given;  // seconds after the note's moment that the command is given
+    double opening = 0.0;  // seconds the file takes to open, the device playing on
+    bool cued = false;  // opened at the halt, half a second before the command
+};
+
+void PrintTo(const LateRow& row, std::ostream* os) { *os << row.name; }
+
+class WaveVoiceLateTest : public test::PlatformTest, public ::testing::WithParamInterface<LateRow> {};
+
+TEST_P(WaveVoiceLateTest, APlayThatLandsLateIsWhereItsNoteIs) {
+    const LateRow row = GetParam();
+    const QString path = TempPath("counting.wav");
+    ASSERT_TRUE(WriteCountingWav(path, 8.0));
+    Device* device = nullptr;
+    std::vector<double> opened;
+    WaveVoice voice(clock, path, kRate, kLatency, static_cast<std::int64_t>(8.0 * kRate), kReadAtOnce,
+                    [&](const QString& file, double rate) {
+                        opened.push_back(clock.Now());
+                        device->RunUntil(clock.Now() + row.opening);
+                        return WaveReader::Open(file, rate);
+                    });
+    SoundStream notes(clock, kRate, kLatency);
+    Device playing(clock, voice, &notes);
+    device = &playing;
+    playing.RunUntil(0.3);
+    if (row.resume) {
+        voice.Post(0, 0.3);
+        playing.RunUntil(1.0);
+        voice.Post(std::nullopt, 1.0);
+    }
+    const auto from = static_cast<std::int64_t>(3.0 * kRate);
+    if (row.cued) {
+        voice.Cue(from);
+    }
+    playing.RunUntil(1.5);
+    const double moment = 1.5;
+    notes.Post(moment, StreamMessage{0x90, 60, 60});
+    playing.RunUntil(moment + row.given);
+    const std::size_t opens = opened.size();
+    voice.Post(from, moment);
+    playing.RunUntil(moment + 1.5);
+
+    if (row.cued) {
+        EXPECT_EQ(opened.size(), opens) << "the play took what was cued";
+    }
+    ASSERT_EQ(playing.HeardNotes().size(), 1u);
+    const double note = playing.HeardNotes().front();
+    int checked = 0;
+    for (const Device::Heard& h : playing.HeardFrames()) {
+        if (h.mark > from) {
+            const double into = static_cast<double>(h.mark - 1 - from) / kRate;
+            ASSERT_NEAR(into, h.at - note, 0.001) << "frame heard " << h.at - note << " s after the note";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1.0 * kRate) << "heard on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, WaveVoiceLateTest,
+    // Late by 20, 60 and 150 ms: given that long after the latency, when the
+    // device has rendered the note's moment already.
+    ::testing::Values(LateRow{"StartLate20ms", false, kLatency + 0.020},
+                      LateRow{"StartLate60ms", false, kLatency + 0.060},
+                      LateRow{"StartLate150ms", false, kLatency + 0.150},
+                      LateRow{"ResumeLate20ms", true, kLatency + 0.020},
+                      LateRow{"ResumeLate60ms", true, kLatency + 0.060},
+                      LateRow{"ResumeLate150ms", true, kLatency + 0.150},
+                      // Given at the note's moment, but opened then: it lands late.
+                      LateRow{"ResumeOpeningFor80ms", true, 0.0, 0.080},
+                      LateRow{"ResumeCuedOpeningFor80ms", true, 0.0, 0.080, true},
+                      LateRow{"StartCuedOpeningFor80ms", false, 0.0, 0.080, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A file at 48 kHz, read at 44.1 kHz a piece at a time, sounds as the whole
 // file converted at once does; after a seek it goes on as the whole file

@@ -249,16 +249,20 @@ TEST_F(ScorePlayerTest, AResumedRecordingGoesOnWhereTheNextNoteBelongs) {
 // recording's start. Neither the pause's length nor the time the event pass
 // takes before the first note and before the note after a resume moves it.
 // Every note is paused half-way, and the lengths vary (quarters and dotted
-// quarters).
+// quarters). A recording that takes a while to open and read its first
+// moments holds up no note and starts with its note all the same: it is read
+// at the pause, or before the first note's moment, never at a note's moment.
 struct ResumeCase {
     int pauses;
     double gap;  // seconds the event pass takes before the first note and each resumed one
     int tempo = 60;  // 72: notes of a third of a ms more than whole ms
     bool countIn = false;
+    double reading = 0.0;  // seconds the recording takes to open and read its first moments
 };
 
 void PrintTo(const ResumeCase& c, std::ostream* os) {
-    *os << c.pauses << " pauses, gap " << c.gap << ", tempo " << c.tempo << (c.countIn ? ", count-in" : "");
+    *os << c.pauses << " pauses, gap " << c.gap << ", tempo " << c.tempo << (c.countIn ? ", count-in" : "")
+        << ", reading for " << c.reading << " s";
 }
 
 class ResumedRecordingTest : public test::PlayerTest, public ::testing::WithParamInterface<ResumeCase> {
@@ -275,19 +279,20 @@ protected:
             [] {});
     }
 
-    // Where the recording stood at `time`, by the commands it was given.
+    // Where the recording stood at `time`, by the commands it was given and
+    // the moments they were given for.
     double RecordingAt(double time) const {
         double base = 0.0;
         double since = 0.0;
         bool playing = false;
         for (const auto& e : wave.Log()) {
-            if (e.time > time + 1e-9) {
+            if (e.moment > time + 1e-9) {
                 break;
             }
             if (e.command == "Play" || e.command == "Pause" || e.command == "Stop") {
                 playing = e.command == "Play";
-                base = e.positionMs;
-                since = e.time;
+                base = playing && e.fromMs ? *e.fromMs : e.positionMs;
+                since = playing ? e.moment : e.time;
             }
         }
         return playing ? base + (time - since) * 1000.0 : base;
@@ -315,6 +320,9 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
         place += length * 7500.0 / c.tempo;
     }
     SetElements(lines);
+    if (c.reading > 0.0) {
+        wave.SetReading([&] { clock.Advance(c.reading); });
+    }
     int calls = 0;
     int paused = 0;
     bool slowPass = true;
@@ -340,16 +348,22 @@ TEST_P(ResumedRecordingTest, EveryNoteStartsWithItsPlaceOnTheRecording) {
     Play();
 
     EXPECT_EQ(paused, c.pauses);
+    // Each note's moment, and how long after it it went out.
     std::vector<double> starts;
-    for (const auto& m : port.Messages()) {
+    std::vector<double> sentAfter;
+    for (std::size_t i = 0; i < port.Messages().size(); ++i) {
+        const auto& m = port.Messages()[i];
         // The count-in's clicks are on their own channel.
         if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && (m.status & 0x0F) != kCountInChannel) {
-            starts.push_back(m.time);
+            ASSERT_TRUE(port.IdealTimes()[i]);
+            starts.push_back(*port.IdealTimes()[i]);
+            sentAfter.push_back(m.time - starts.back());
         }
     }
     ASSERT_EQ(starts.size(), places.size());
     for (std::size_t k = 0; k < starts.size(); ++k) {
         EXPECT_NEAR(RecordingAt(starts[k]), places[k], 1.0) << "note " << k + 1 << " at " << starts[k] << " s";
+        EXPECT_NEAR(sentAfter[k], 0.0, 1e-9) << "note " << k + 1 << " held up";
     }
 }
 
@@ -357,11 +371,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ResumedRecordingTest,
                          ::testing::Values(ResumeCase{0, 0.020}, ResumeCase{1, 0.0}, ResumeCase{1, 0.020},
                                            ResumeCase{3, 0.0},
                                            ResumeCase{3, 0.020}, ResumeCase{10, 0.0}, ResumeCase{10, 0.020},
-                                           ResumeCase{10, 0.020, 72}, ResumeCase{3, 0.020, 60, true}),
+                                           ResumeCase{10, 0.020, 72}, ResumeCase{3, 0.020, 60, true},
+                                           ResumeCase{3, 0.020, 60, false, 0.080},
+                                           ResumeCase{10, 0.0, 72, false, 0.080},
+                                           ResumeCase{3, 0.0, 60, true, 0.080}),
                          [](const auto& info) {
-                             return std::to_string(info.param.pauses) + "Pauses" +
-                                    (info.param.gap > 0 ? "AndAGap" : "") + "AtTempo" +
-                                    std::to_string(info.param.tempo) + (info.param.countIn ? "AfterACountIn" : "");
+                             const ResumeCase& c = info.param;
+                             return std::to_string(c.pauses) + "Pauses" + (c.gap > 0 ? "AndAGap" : "") + "AtTempo" +
+                                    std::to_string(c.tempo) + (c.countIn ? "AfterACountIn" : "") +
+                                    (c.reading > 0 ? "Reading" + std::to_string(std::lround(c.reading * 1000)) + "ms"
+                                                   : "");
                          });
 
 TEST_F(ScorePlayerTest, PauseAfterARestSendsNoNoteOff) {
