@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "forms/text_area_press.h"
+#include "support/held_keys.h"
 #include "support/qt_app.h"
 
 namespace nuvelo {
@@ -39,24 +40,11 @@ std::string Name(const PressCase& c) {
 void PrintTo(const PressCase& c, std::ostream* os) { *os << Name(c); }
 
 std::vector<PressCase> PressCases() {
-    const struct {
-        const char* name;
-        Qt::KeyboardModifiers keys;
-    } keySets[] = {
-        {"NoKey", Qt::NoModifier},
-        {"Shift", Qt::ShiftModifier},
-        {"Ctrl", Qt::ControlModifier},
-        {"Alt", Qt::AltModifier},
-        {"Meta", Qt::MetaModifier},
-        {"CtrlShift", Qt::ControlModifier | Qt::ShiftModifier},
-        {"AltShift", Qt::AltModifier | Qt::ShiftModifier},
-        {"MetaShift", Qt::MetaModifier | Qt::ShiftModifier},
-    };
     std::vector<PressCase> cases;
     for (Lines lines : {Lines::ManyDown, Lines::OneAcross}) {
         for (bool readOnly : {false, true}) {
-            for (const auto& k : keySets) {
-                cases.push_back({lines, readOnly, k.name, k.keys});
+            for (const auto& k : test::kHeldKeySets) {
+                cases.push_back({lines, readOnly, k.name, k.modifiers});
             }
         }
     }

@@ -37,6 +37,7 @@
 #include "forms/score_picture_widget.h"
 #include "forms/title_box.h"
 #include "startup/startup_fixture.h"
+#include "support/held_keys.h"
 
 namespace nuvelo {
 namespace {
@@ -765,10 +766,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleDragOutTest,
 // Open bring Open's question.
 enum class TextArea { Strip, OpenBox, HelpBox };
 
-struct HeldKeys {
-    const char* name;
-    Qt::KeyboardModifiers modifiers;
-};
+using test::HeldKeys;
 
 struct TextStrokeCase {
     TextArea area;
@@ -783,19 +781,9 @@ std::string Name(const TextStrokeCase& c) {
 void PrintTo(const TextStrokeCase& c, std::ostream* os) { *os << Name(c); }
 
 std::vector<TextStrokeCase> TextStrokeCases() {
-    const HeldKeys keySets[] = {
-        {"NoKey", Qt::NoModifier},
-        {"Shift", Qt::ShiftModifier},
-        {"Ctrl", Qt::ControlModifier},
-        {"Alt", Qt::AltModifier},
-        {"Meta", Qt::MetaModifier},
-        {"CtrlShift", Qt::ControlModifier | Qt::ShiftModifier},
-        {"AltShift", Qt::AltModifier | Qt::ShiftModifier},
-        {"MetaShift", Qt::MetaModifier | Qt::ShiftModifier},
-    };
     std::vector<TextStrokeCase> cases;
     for (TextArea area : {TextArea::Strip, TextArea::OpenBox, TextArea::HelpBox}) {
-        for (const HeldKeys& keys : keySets) {
+        for (const HeldKeys& keys : test::kHeldKeySets) {
             cases.push_back({area, keys});
         }
     }
