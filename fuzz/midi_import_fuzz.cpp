@@ -1,4 +1,4 @@
-// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/undo_file.cpp platform/paths.cpp platform/regular_file.cpp platform/file_commit.cpp
+// fuzz-sources: score/midi_import.cpp score/midi_file_reader.cpp score/undo_file.cpp platform/paths.cpp platform/regular_file.cpp platform/file_commit.cpp platform/regular_write.cpp
 // fuzz-check-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp score/line_kinds.cpp score/line_text.cpp
 // fuzz-seeds: fuzz/seeds/import/*
 // Converts every track of arbitrary MIDI bytes into a score and checks that
