@@ -1,4 +1,4 @@
-// fuzz-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp platform/regular_file.cpp platform/file_commit.cpp score/line_kinds.cpp score/line_text.cpp
+// fuzz-sources: score/score_file.cpp score/score_document.cpp score/legacy_text.cpp platform/cp1256.cpp platform/regular_file.cpp platform/file_commit.cpp platform/regular_write.cpp score/line_kinds.cpp score/line_text.cpp
 // fuzz-seeds: tests/fixtures/*.zel tests/fixtures/transcription/*.zel
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// fuzz-sources: transcribe/wave_analysis.cpp transcribe/note_finder.cpp transcribe/analysis_files.cpp transcribe/wave_file.cpp transcribe/transcription_settings.cpp score/score_document.cpp platform/paths.cpp platform/file_commit.cpp platform/regular_file.cpp
+// fuzz-sources: transcribe/wave_analysis.cpp transcribe/note_finder.cpp transcribe/analysis_files.cpp transcribe/wave_file.cpp transcribe/transcription_settings.cpp score/score_document.cpp platform/paths.cpp platform/file_commit.cpp platform/regular_write.cpp platform/regular_file.cpp
 // fuzz-seeds: fuzz/seeds/wave/*
 // Runs the transcription window's wave analysis on arbitrary bytes taken as
 // the wave file, with settings drawn from the first bytes, and checks what

@@ -5,9 +5,10 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "platform/regular_write.h"
 
 namespace nuvelo {
 
@@ -41,17 +42,7 @@ QString LinkTarget(const QString& path) {
 // Whether the entry at `path` itself is a regular file or missing: the only
 // ones a new file may be renamed over. A link that appeared there since the
 // links were followed counts as neither.
-bool MayReplace([[maybe_unused]] const QString& path) {
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        return errno == ENOENT;
-    }
-    return S_ISREG(info.st_mode);
-#else
-    return true;
-#endif
-}
+bool MayReplace(const QString& path) { return IsRegularOrMissing(path, false); }
 
 }  // namespace
 

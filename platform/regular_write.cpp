@@ -9,9 +9,10 @@
 
 namespace nuvelo {
 
-bool IsRegularOrMissing(const QString& path) {
+bool IsRegularOrMissing(const QString& path, bool followLinks) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0) {
         return errno == ENOENT;
     }
     return S_ISREG(info.st_mode);

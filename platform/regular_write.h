@@ -14,9 +14,10 @@ class QFile;
 
 namespace nuvelo {
 
-// Whether `path`, its links followed, is a regular file or nothing yet (a
-// missing file, or a dangling link whose target a write would make).
-bool IsRegularOrMissing(const QString& path);
+// Whether `path` is a regular file or nothing yet. With its links followed,
+// a dangling link counts as missing (a write would make its target); without,
+// the entry itself is looked at, and a link there counts as neither.
+bool IsRegularOrMissing(const QString& path, bool followLinks = true);
 
 // Opens the regular file at `path` (links followed; made when missing) into
 // `file` with `mode`: WriteOnly or ReadWrite, with Truncate to empty it once
